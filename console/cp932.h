@@ -1,0 +1,12 @@
+// UTF-8 to code page 932 (Shift_JIS as Windows has it), for consoles and
+// files that expect the game's texts as code page 932 bytes.
+#ifndef TSUKURU_CP932_H
+#define TSUKURU_CP932_H
+
+// Converts length bytes of UTF-8 text into code page 932, writing at most
+// capacity bytes to out, and returns the number written. ASCII passes
+// unchanged; a character that code page 932 lacks, or a malformed byte,
+// becomes '?'. A character that would not fit whole is left out.
+int cp932_from_utf8(const char *text, int length, char *out, int capacity);
+
+#endif
