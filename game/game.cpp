@@ -90,6 +90,16 @@ int32_t draw_difficulty() {
 
 } // namespace
 
+void run_game() {
+    // Seeded before any output or draw; a date the clock cannot count (-1)
+    // seeds with 0xFFFFFFFF.
+    sfmt_seed(static_cast<uint32_t>(console_calendar_time()));
+    play_turns();
+    console_print(TEXT_EXIT_PROMPT);
+    wait_key();
+    console_exit(0);
+}
+
 void play_turns() {
     int32_t dice_count = DICE_PER_TURN;
     for (;;) {

@@ -19,6 +19,11 @@ extern game_record game_state;
 // Faces of every die in the game.
 constexpr int32_t DIE_SIDES = 6;
 
+// The whole program after start: seeds the generator from the calendar time,
+// plays, shows the exit prompt, waits for a key and ends the process with
+// status 0.
+[[noreturn]] void run_game();
+
 // Runs turns until the hours run out (then shows the ending) or the player
 // quits with Q (no ending).
 void play_turns();
