@@ -1,0 +1,42 @@
+/* Draws from the sfmt generator in plain C: single 32-bit and 64-bit outputs,
+ * then a bulk fill, which must start on a fresh block. */
+#include <SFMT.h>
+
+#include <inttypes.h>
+#include <stdio.h>
+
+/* A multiple of 4 and at least sfmt_min_size32() (624). */
+#define FILL_SIZE 1024
+
+static uint32_t block[FILL_SIZE];
+
+int main(void) {
+    static const uint32_t seed_words[] = {0x123, 0x234, 0x345, 0x456};
+    int i;
+    uint64_t sum = 0;
+
+    printf("%s\n", sfmt_id_string());
+
+    sfmt_seed(4321);
+    /* An even number of 32-bit draws keeps the next 64-bit draw allowed. */
+    for (i = 0; i < 4; ++i) {
+        printf("next32: %10" PRIu32 "\n", sfmt_next32());
+    }
+    for (i = 0; i < 2; ++i) {
+        printf("next64: %20" PRIu64 "\n", sfmt_next64());
+    }
+
+    /* A fill needs the current block used up; seeding again provides that. */
+    sfmt_seed_array(seed_words, 4);
+    if (FILL_SIZE < sfmt_min_size32()) {
+        return 1;
+    }
+    sfmt_fill32(block, FILL_SIZE);
+    for (i = 0; i < FILL_SIZE; ++i) {
+        sum += block[i];
+    }
+    printf("fill32: %d words, first %" PRIu32 ", last %" PRIu32 ", mean %" PRIu64 "\n", FILL_SIZE,
+           block[0], block[FILL_SIZE - 1], sum / FILL_SIZE);
+    printf("after the fill: %" PRIu32 "\n", sfmt_next32());
+    return 0;
+}
