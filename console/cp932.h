@@ -6,7 +6,9 @@
 // Converts length bytes of UTF-8 text into code page 932, writing at most
 // capacity bytes to out, and returns the number written. ASCII passes
 // unchanged; a character that code page 932 lacks, or a malformed byte,
-// becomes '?'. A character that would not fit whole is left out.
+// becomes '?' (one '?' for each malformed sequence, as far as it went before
+// the fault showed). The conversion stops before the first character that
+// would not fit whole, so a text cut short ends on a whole character.
 int cp932_from_utf8(const char *text, int length, char *out, int capacity);
 
 #endif
