@@ -2,10 +2,27 @@
 # registers its tests alike (also when cross-built and run under an emulator).
 include(GoogleTest)
 
+# The first program started in a new Wine prefix sets the prefix up, which
+# takes a while; done once before the tests so that they do not race for it.
+if(CMAKE_CROSSCOMPILING AND TSUKURU_WINE)
+    add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot.exe --init)
+    set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
+endif()
+
 # tsukuru_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>])
 function(tsukuru_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    if(CMAKE_CROSSCOMPILING)
+        # One CTest test per executable: under Wine the test list comes back
+        # with CR LF line ends, which the discovery takes into the test names.
+        # GoogleTest's own report still names each failing case.
+        add_test(NAME ${name} COMMAND ${name})
+        if(TSUKURU_WINE)
+            set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+        endif()
+    else()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    endif()
 endfunction()
