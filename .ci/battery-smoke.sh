@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# A quick run of the statistical pipeline: builds sfmt_stream, runs three fast
+# dieharder tests on it and on dieharder's mt19937 (stats/battery.sh -t), and
+# fails only if the pipeline breaks (no results, a failed pipe). A single
+# weak or failed assessment does not fail it: that is chance at this size,
+# and the whole battery's numbers are in stats/RESULTS.md.
+#   BATTERY_BUILD  build directory (default build-battery)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BATTERY_BUILD:-build-battery}
+
+export DEBIAN_FRONTEND=noninteractive
+missing=()
+for p in dieharder g++ cmake make; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+    apt-get update -q
+    apt-get install -y -q "${missing[@]}"
+fi
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTSUKURU_BUILD_TESTS=OFF
+cmake --build "$build" -j "$(nproc)" --target sfmt_stream
+
+# Birthdays, OPERM5 and the STS monobit test: a few seconds each.
+bash stats/battery.sh -t "0 1 100" -j 2 -o "$build/battery-smoke" "$build/stats/sfmt_stream"

@@ -1,0 +1,152 @@
+// Fuzzes the key decoder the way the terminal reader drives it: the fuzz
+// input is a byte stream cut into chunks as they would arrive from the
+// terminal, some of them followed by a pause longer than the reader's wait
+// for the rest of a sequence. The reader keeps what it has read in a buffer
+// of 256 bytes, decodes from its front, and reads on when asked for more.
+//
+// For every decoding:
+//   - it consumes at least one byte, or asks for more only when more may
+//     follow and fewer than KEY_SEQUENCE_MAX bytes are at hand, so every
+//     sequence ends;
+//   - one byte decodes to itself (127 to Backspace, 8; a lone Esc to 27);
+//   - more than one byte decodes to 0 and a listed extended code, to a
+//     character of the application keypad (ESC O x), or to 27 for a
+//     sequence the decoder does not know. So an unknown sequence never gives
+//     a command's code (Q 81, c 99, x 120, z 122) as a key of its own; Page
+//     Down gives 81 only after its leading 0.
+// In the end the whole stream has been consumed.
+#include "fuzz_input.h"
+#include "key_decoder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char ESC = 0x1B;
+constexpr int BUFFER_SIZE = 256;
+
+// F1..F10, Home, Up, Page Up, Left, Right, End, Down, Page Down, Insert,
+// Delete, F11, F12, Shift+Tab.
+bool is_listed_extended(int code) {
+    return (code >= 59 && code <= 68) || code == 71 || code == 72 || code == 73 || code == 75 ||
+           code == 77 || code == 79 || code == 80 || code == 81 || code == 82 || code == 83 ||
+           code == 133 || code == 134 || code == 15;
+}
+
+// Enter, '=' and "*+,-./0123456789" of a keypad in application mode.
+bool is_keypad_character(int code) {
+    return code == '\r' || code == '=' || (code >= '*' && code <= '9');
+}
+
+bool is_command(int code) {
+    return code == 'Q' || code == 'c' || code == 'x' || code == 'z';
+}
+
+struct reader {
+    unsigned char buffer[BUFFER_SIZE];
+    int length;
+    long consumed_total;
+};
+
+[[noreturn]] void fail(const char *what, const unsigned char *bytes, int length, bool more,
+                       const key_decoding &key) {
+    std::fprintf(stderr, "fuzz_key_decoder: %s\n  input (%d bytes, more_may_follow %d):", what,
+                 length, more ? 1 : 0);
+    for (int i = 0; i < length && i < 32; i++) {
+        std::fprintf(stderr, " %02x", bytes[i]);
+    }
+    std::fprintf(stderr, "\n  consumed %d, count %d, codes %d %d\n", key.consumed, key.count,
+                 key.codes[0], key.codes[1]);
+    std::abort();
+}
+
+void check(const unsigned char *bytes, int length, bool more, const key_decoding &key) {
+    if (key.consumed == 0) {
+        if (!more) {
+            fail("asked for more when no more can follow", bytes, length, more, key);
+        }
+        if (length >= KEY_SEQUENCE_MAX) {
+            fail("asked for more past the longest sequence", bytes, length, more, key);
+        }
+        return;
+    }
+    if (key.consumed < 0 || key.consumed > length) {
+        fail("consumed a count of bytes outside the input", bytes, length, more, key);
+    }
+    if (key.count != 1 && key.count != 2) {
+        fail("a key press of neither one nor two codes", bytes, length, more, key);
+    }
+    if (key.consumed == 1) {
+        const int expected = bytes[0] == 127 ? 8 : bytes[0];
+        if (key.count != 1 || key.codes[0] != expected) {
+            fail("one byte did not decode to itself", bytes, length, more, key);
+        }
+        return;
+    }
+    if (bytes[0] != ESC) {
+        fail("a sequence that does not start with Esc", bytes, length, more, key);
+    }
+    const bool extended = key.count == 2 && key.codes[0] == 0 && is_listed_extended(key.codes[1]);
+    const bool unknown = key.count == 1 && key.codes[0] == 27;
+    const bool keypad =
+        key.count == 1 && key.consumed == 3 && bytes[1] == 'O' && is_keypad_character(key.codes[0]);
+    if (!extended && !unknown && !keypad) {
+        fail("a sequence decoded to codes that no listed key has", bytes, length, more, key);
+    }
+    if (key.count == 1 && is_command(key.codes[0])) {
+        fail("a sequence decoded to a command", bytes, length, more, key);
+    }
+}
+
+// Decodes what the buffer holds while the decoder can, as the reader does
+// between two reads; more_may_follow as the reader would pass it.
+void decode_pending(reader &r, bool more_arrives) {
+    while (r.length > 0) {
+        const bool more = more_arrives && r.length < BUFFER_SIZE;
+        const key_decoding key = key_decode(r.buffer, r.length, more);
+        check(r.buffer, r.length, more, key);
+        if (key.consumed == 0) {
+            return; // read on
+        }
+        r.length -= key.consumed;
+        std::memmove(r.buffer, r.buffer + key.consumed, static_cast<size_t>(r.length));
+        r.consumed_total += key.consumed;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    fuzz_input in{data, size, 0};
+    reader r{};
+    long stream_length = 0;
+    // Each chunk: a header byte (length - 1 in its low six bits, bit 6: a
+    // pause follows), then its bytes, as far as the input goes.
+    while (!in.exhausted()) {
+        const uint8_t header = in.byte();
+        const int chunk_length = (header & 0x3F) + 1;
+        const bool pause = (header & 0x40) != 0;
+        for (int i = 0; i < chunk_length && !in.exhausted(); i++) {
+            // A full buffer is decoded first, as the reader reads no more
+            // than it has room for (and passes false while it is full).
+            if (r.length == BUFFER_SIZE) {
+                decode_pending(r, true);
+            }
+            r.buffer[r.length++] = in.byte();
+            stream_length++;
+        }
+        decode_pending(r, !pause && !in.exhausted());
+        if (pause) {
+            decode_pending(r, false);
+        }
+    }
+    decode_pending(r, false);
+    if (r.length != 0 || r.consumed_total != stream_length) {
+        std::fprintf(stderr, "fuzz_key_decoder: %ld of %ld bytes consumed\n", r.consumed_total,
+                     stream_length);
+        std::abort();
+    }
+    return 0;
+}
