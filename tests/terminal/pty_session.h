@@ -1,0 +1,87 @@
+// The real program run on a pseudo-terminal of its own, driven as a person
+// would: wait until it waits for a key, type, read what it shows. Every wait
+// is bounded; a child still running at the end is killed.
+#ifndef TSUKURU_PTY_SESSION_H
+#define TSUKURU_PTY_SESSION_H
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+constexpr int WAIT_MS = 15000; // generous: sanitizer builds on a busy machine
+
+struct session_options {
+    std::vector<std::string> environment; // "NAME=value" added to the child's
+    int ignored_signal = 0;               // set to SIG_IGN before the program starts
+    bool stderr_to_pipe = false;          // standard error apart from the terminal
+};
+
+// Terminal modes the program must leave as they were: the usual cooked modes
+// with a few settings changed, so that restoring a default would show.
+struct termios starting_modes();
+
+// The names of the fields that differ, or "" when the modes are equal.
+std::string modes_difference(const struct termios &before, const struct termios &after);
+
+class pty_session {
+  public:
+    pty_session() = default;
+    pty_session(const pty_session &) = delete;
+    pty_session &operator=(const pty_session &) = delete;
+    ~pty_session();
+
+    bool start(const struct termios &modes, const session_options &options = {});
+
+    // Until the program waits for a key in its key-reading mode (no echo, no
+    // line editing) and has shown nothing new for a while, so that all it
+    // wrote before the wait is in output().
+    bool wait_until_waiting_for_key(int timeout_ms = WAIT_MS);
+    // Until output() is longer than length.
+    bool wait_for_output_beyond(size_t length, int timeout_ms = WAIT_MS);
+    // Types bytes into the terminal at once.
+    bool type(const std::string &bytes);
+    // Types each key once the program waits for it (and has answered the
+    // one before).
+    bool type_keys(const std::vector<std::string> &keys);
+
+    // Until the program has ended; reads what is left of its output. Kills it
+    // on timeout and returns false.
+    bool wait_for_exit(int *status, int timeout_ms = WAIT_MS);
+    bool terminal_modes(struct termios *modes) const;
+    void hang_up();
+    std::string read_stderr(int timeout_ms = WAIT_MS);
+
+    const std::string &output() const {
+        return output_;
+    }
+    pid_t pid() const {
+        return pid_;
+    }
+
+  private:
+    bool read_output(int timeout_ms);
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int stderr_pipe_ = -1;
+    bool exited_ = false;
+    bool closed_ = false; // the terminal's other end has closed
+    std::string output_;
+};
+
+// The program started in a new session without a controlling terminal,
+// standard input from /dev/null, standard output and error into pipes.
+struct detached_run {
+    bool finished;
+    int status;
+    std::string out;
+    std::string err;
+};
+detached_run run_without_terminal(int timeout_ms = WAIT_MS);
+
+// The lines of a text with each line feed as the terminal shows it (CR LF).
+std::string as_terminal_shows(const std::string &text);
+
+#endif
