@@ -4,6 +4,7 @@
 // seeding and period certification, then the operations built on them.
 #include "SFMT.h"
 
+#include "sfmt_internal.h"
 #include "sfmt_stop.h"
 
 #include <string.h>
@@ -17,7 +18,7 @@ constexpr int32_t N32 = LANES * 4;
 constexpr int32_t N64 = LANES * 2;
 constexpr int32_t LANE_OFFSET = 122;
 constexpr int WORD_LEFT_SHIFT = 18;
-constexpr int LANE_LEFT_SHIFT = 1;  // bytes
+constexpr int LANE_LEFT_SHIFT = 1; // bytes
 constexpr int WORD_RIGHT_SHIFT = 11;
 constexpr int LANE_RIGHT_SHIFT = 1; // bytes
 constexpr uint32_t MASK[4] = {0xdfffffefU, 0xddfecb7fU, 0xbffaffffU, 0xbffffff6U};
@@ -34,24 +35,20 @@ constexpr uint32_t MIX1_MULTIPLIER = 1664525U;
 constexpr uint32_t MIX2_MULTIPLIER = 1566083941U;
 constexpr int MIX_SHIFT = 27;
 
+static_assert(SFMT_PRIVATE_N32 == N32 && SFMT_PRIVATE_N64 == N64,
+              "the header's inline draws must see the same state size");
+
+} // namespace
+
 // ---- State ------------------------------------------------------------------
 
-// One 128-bit lane; word 0 is the least significant.
-struct lane128 {
-    uint32_t word[4];
-};
-
-// The one generator state of the process, zero at program start.
-struct {
-    lane128 lane[LANES];
-    int32_t idx;         // next element of the 32-bit view; N32 = block used up
-    int32_t initialized; // 0 until the first seeding
-} sfmt_state;
-
-// The 32-bit view: element n is word n mod 4 of lane n div 4, on any byte order.
-inline uint32_t &element32(int32_t n) {
-    return sfmt_state.lane[n >> 2].word[n & 3];
+// The record itself is declared in SFMT.h, where the inline draws read it; its
+// 32-bit view is sfmt_element32 in sfmt_internal.h.
+extern "C" {
+sfmt_state_record sfmt_state;
 }
+
+namespace {
 
 // ---- The recursion step -----------------------------------------------------
 //
@@ -59,7 +56,7 @@ inline uint32_t &element32(int32_t n) {
 // high = words 3:2): the 128-bit shifts by a byte then cost two shifts and
 // one carry per half, and the per-word shifts become one masked 64-bit shift.
 
-struct lane_halves {
+struct lane128 {
     uint64_t low;
     uint64_t high;
 };
@@ -82,38 +79,72 @@ constexpr uint64_t LEFT_KEEP_BOTH = join(LEFT_KEEP, LEFT_KEEP);
 constexpr int LANE_LEFT_BITS = LANE_LEFT_SHIFT * 8;
 constexpr int LANE_RIGHT_BITS = LANE_RIGHT_SHIFT * 8;
 
-inline lane_halves sfmt_recursion(lane_halves a, lane_halves b, lane_halves c, lane_halves d) {
-    lane_halves r;
+// c shifted right by LANE_RIGHT_SHIFT bytes as one 128-bit number.
+inline lane128 lane_right_shifted(lane128 c) {
+    return {(c.low >> LANE_RIGHT_BITS) | (c.high << (64 - LANE_RIGHT_BITS)),
+            c.high >> LANE_RIGHT_BITS};
+}
+
+// Each 32-bit word of d shifted left by WORD_LEFT_SHIFT.
+inline lane128 words_left_shifted(lane128 d) {
+    return {(d.low << WORD_LEFT_SHIFT) & LEFT_KEEP_BOTH,
+            (d.high << WORD_LEFT_SHIFT) & LEFT_KEEP_BOTH};
+}
+
+// c and d, the two lanes written last, enter the step only through their
+// shifts, so they are kept shifted from one step to the next. A new lane then
+// waits on the one before it through a single shift, AND and XOR; written as
+// one expression, compilers put the whole XOR chain on that path instead, and
+// the renewal runs at the speed of the chain rather than of its arithmetic.
+struct recursion_history {
+    lane128 d;         // the lane written last
+    lane128 c_shifted; // lane_right_shifted(c)
+    lane128 d_shifted; // words_left_shifted(d)
+};
+
+// The history before the first step, from the lanes that serve as c and d.
+inline recursion_history sfmt_history(lane128 c, lane128 d) {
+    return {d, lane_right_shifted(c), words_left_shifted(d)};
+}
+
+// Returns the new lane r = a ^ (a << 8 as a lane) ^ ((b >> 11 per word) & MASK)
+// ^ (c >> 8 as a lane) ^ (d << 18 per word); then c takes d's lane and d the
+// new one.
+inline lane128 sfmt_recursion(recursion_history &history, lane128 a, lane128 b) {
+    lane128 r;
     r.low = a.low ^ (a.low << LANE_LEFT_BITS) ^ ((b.low >> WORD_RIGHT_SHIFT) & MASK_LOW) ^
-            ((c.low >> LANE_RIGHT_BITS) | (c.high << (64 - LANE_RIGHT_BITS))) ^
-            ((d.low << WORD_LEFT_SHIFT) & LEFT_KEEP_BOTH);
+            history.c_shifted.low ^ history.d_shifted.low;
     r.high = a.high ^ ((a.high << LANE_LEFT_BITS) | (a.low >> (64 - LANE_LEFT_BITS))) ^
-             ((b.high >> WORD_RIGHT_SHIFT) & MASK_HIGH) ^ (c.high >> LANE_RIGHT_BITS) ^
-             ((d.high << WORD_LEFT_SHIFT) & LEFT_KEEP_BOTH);
+             ((b.high >> WORD_RIGHT_SHIFT) & MASK_HIGH) ^ history.c_shifted.high ^
+             history.d_shifted.high;
+    history.c_shifted = lane_right_shifted(history.d);
+    history.d_shifted = words_left_shifted(r);
+    history.d = r;
     return r;
 }
 
-// Lanes as the recursion sees them, wherever they are stored.
+// Lanes as the recursion sees them, wherever they are stored: the state, a
+// caller's 32-bit array or a caller's 64-bit array.
 
-inline lane_halves load(const lane128 &lane) {
-    return {join(lane.word[0], lane.word[1]), join(lane.word[2], lane.word[3])};
-}
+struct state_lanes {
+    uint64_t *element64;
+    lane128 load(int32_t i) const {
+        return {element64[2 * i], element64[2 * i + 1]};
+    }
+    void store(int32_t i, lane128 value) const {
+        element64[2 * i] = value.low;
+        element64[2 * i + 1] = value.high;
+    }
+};
 
-inline void store(lane128 &lane, lane_halves value) {
-    lane.word[0] = static_cast<uint32_t>(value.low);
-    lane.word[1] = static_cast<uint32_t>(value.low >> 32);
-    lane.word[2] = static_cast<uint32_t>(value.high);
-    lane.word[3] = static_cast<uint32_t>(value.high >> 32);
-}
-
-// A caller's array of 32-bit words: word 4i + k is word k of lane i.
+// Word 4i + k is word k of lane i.
 struct words32 {
     uint32_t *array;
-    lane_halves load(int32_t i) const {
+    lane128 load(int32_t i) const {
         const uint32_t *w = array + 4 * i;
         return {join(w[0], w[1]), join(w[2], w[3])};
     }
-    void store(int32_t i, lane_halves value) const {
+    void store(int32_t i, lane128 value) const {
         uint32_t *w = array + 4 * i;
         w[0] = static_cast<uint32_t>(value.low);
         w[1] = static_cast<uint32_t>(value.low >> 32);
@@ -122,42 +153,31 @@ struct words32 {
     }
 };
 
-// A caller's array of 64-bit words: elements 2i and 2i + 1 are the two halves
-// of lane i, which is exactly how the recursion holds a lane.
-struct words64 {
-    uint64_t *array;
-    lane_halves load(int32_t i) const {
-        return {array[2 * i], array[2 * i + 1]};
-    }
-    void store(int32_t i, lane_halves value) const {
-        array[2 * i] = value.low;
-        array[2 * i + 1] = value.high;
-    }
-};
+// Elements 2i and 2i + 1 are the two halves of lane i, which is exactly how
+// the recursion holds a lane, and how the state holds it.
+using words64 = state_lanes;
+
+state_lanes state() {
+    return {sfmt_state.element64};
+}
 
 // ---- Block renewal ----------------------------------------------------------
 
-// Rewrites all lanes in place, in increasing order; c and d are the two lanes
-// written last, starting as the old lanes 154 and 155.
+// Rewrites all lanes in place, in increasing order; c and d start as the old
+// lanes 154 and 155.
 void sfmt_regenerate() {
-    lane128 *lane = sfmt_state.lane;
-    lane_halves c = load(lane[LANES - 2]);
-    lane_halves d = load(lane[LANES - 1]);
+    const state_lanes lane = state();
+    recursion_history history = sfmt_history(lane.load(LANES - 2), lane.load(LANES - 1));
     int32_t i = 0;
     // b still holds its value from before the pass...
     for (; i < LANES - LANE_OFFSET; i++) {
-        const lane_halves r = sfmt_recursion(load(lane[i]), load(lane[i + LANE_OFFSET]), c, d);
-        store(lane[i], r);
-        c = d;
-        d = r;
+        const lane128 r = sfmt_recursion(history, lane.load(i), lane.load(i + LANE_OFFSET));
+        lane.store(i, r);
     }
     // ...and from here on it is a lane already renewed in this pass.
     for (; i < LANES; i++) {
-        const lane_halves r =
-            sfmt_recursion(load(lane[i]), load(lane[i + LANE_OFFSET - LANES]), c, d);
-        store(lane[i], r);
-        c = d;
-        d = r;
+        const lane128 r = sfmt_recursion(history, lane.load(i), lane.load(i + LANE_OFFSET - LANES));
+        lane.store(i, r);
     }
 }
 
@@ -167,71 +187,38 @@ void sfmt_regenerate() {
 // LANES lanes, as if the array had been produced by renewals of the state.
 template <typename Array>
 void sfmt_generate_block(Array array, int32_t lanes) {
-    lane128 *state = sfmt_state.lane;
-    lane_halves c = load(state[LANES - 2]);
-    lane_halves d = load(state[LANES - 1]);
+    const state_lanes lane = state();
+    recursion_history history = sfmt_history(lane.load(LANES - 2), lane.load(LANES - 1));
     int32_t i = 0;
     for (; i < LANES - LANE_OFFSET; i++) {
-        const lane_halves r = sfmt_recursion(load(state[i]), load(state[i + LANE_OFFSET]), c, d);
+        const lane128 r = sfmt_recursion(history, lane.load(i), lane.load(i + LANE_OFFSET));
         array.store(i, r);
-        c = d;
-        d = r;
     }
     for (; i < LANES; i++) {
-        const lane_halves r =
-            sfmt_recursion(load(state[i]), array.load(i + LANE_OFFSET - LANES), c, d);
+        const lane128 r =
+            sfmt_recursion(history, lane.load(i), array.load(i + LANE_OFFSET - LANES));
         array.store(i, r);
-        c = d;
-        d = r;
     }
     for (; i < lanes - LANES; i++) {
-        const lane_halves r =
-            sfmt_recursion(array.load(i - LANES), array.load(i + LANE_OFFSET - LANES), c, d);
+        const lane128 r =
+            sfmt_recursion(history, array.load(i - LANES), array.load(i + LANE_OFFSET - LANES));
         array.store(i, r);
-        c = d;
-        d = r;
     }
     // The last LANES lanes become the state: those already written are copied
     // now, the rest as they are written.
     int32_t j = 0;
     for (; j < 2 * LANES - lanes; j++) {
-        store(state[j], array.load(j + lanes - LANES));
+        lane.store(j, array.load(j + lanes - LANES));
     }
     for (; i < lanes; i++, j++) {
-        const lane_halves r =
-            sfmt_recursion(array.load(i - LANES), array.load(i + LANE_OFFSET - LANES), c, d);
+        const lane128 r =
+            sfmt_recursion(history, array.load(i - LANES), array.load(i + LANE_OFFSET - LANES));
         array.store(i, r);
-        store(state[j], r);
-        c = d;
-        d = r;
+        lane.store(j, r);
     }
 }
 
 // ---- Seeding ----------------------------------------------------------------
-
-// Makes the period the full 2^19937 - 1: the parity of lane 0 AND PARITY must
-// be odd; if it is even, flip the lowest set bit of PARITY in lane 0.
-void sfmt_certify_period() {
-    uint32_t inner = 0;
-    for (int k = 0; k < 4; k++) {
-        inner ^= element32(k) & PARITY[k];
-    }
-    for (int shift = 16; shift > 0; shift >>= 1) {
-        inner ^= inner >> shift;
-    }
-    if ((inner & 1U) == 1U) {
-        return;
-    }
-    for (int k = 0; k < 4; k++) {
-        for (int bit = 0; bit < 32; bit++) {
-            const uint32_t probe = 1U << bit;
-            if ((PARITY[k] & probe) != 0) {
-                element32(k) ^= probe;
-                return;
-            }
-        }
-    }
-}
 
 uint32_t sfmt_mix1(uint32_t x) {
     return (x ^ (x >> MIX_SHIFT)) * MIX1_MULTIPLIER;
@@ -241,10 +228,21 @@ uint32_t sfmt_mix2(uint32_t x) {
     return (x ^ (x >> MIX_SHIFT)) * MIX2_MULTIPLIER;
 }
 
-// Positions in the 32-bit view, taken modulo N32.
-inline uint32_t &seed_word(int32_t i) {
-    return element32(i % N32);
-}
+// The words that seeding from an array works on, positions taken modulo N32.
+struct seed_words_view {
+    uint32_t operator[](int32_t i) const {
+        return sfmt_element32(i % N32);
+    }
+    void set(int32_t i, uint32_t value) const {
+        sfmt_set_element32(i % N32, value);
+    }
+    void add(int32_t i, uint32_t value) const {
+        set(i, (*this)[i] + value);
+    }
+    void exclusive_or(int32_t i, uint32_t value) const {
+        set(i, (*this)[i] ^ value);
+    }
+};
 
 // ---- Stops ------------------------------------------------------------------
 
@@ -255,15 +253,40 @@ inline uint32_t &seed_word(int32_t i) {
 
 } // namespace
 
+// Makes the period the full 2^19937 - 1: the parity of lane 0 AND PARITY must
+// be odd; if it is even, flip the lowest set bit of PARITY in lane 0.
+void sfmt_certify_period() {
+    uint32_t inner = 0;
+    for (int32_t k = 0; k < 4; k++) {
+        inner ^= sfmt_element32(k) & PARITY[k];
+    }
+    for (int shift = 16; shift > 0; shift >>= 1) {
+        inner ^= inner >> shift;
+    }
+    if ((inner & 1U) == 1U) {
+        return;
+    }
+    for (int32_t k = 0; k < 4; k++) {
+        for (int bit = 0; bit < 32; bit++) {
+            const uint32_t probe = 1U << bit;
+            if ((PARITY[k] & probe) != 0) {
+                sfmt_set_element32(k, sfmt_element32(k) ^ probe);
+                return;
+            }
+        }
+    }
+}
+
 // ---- Operations -------------------------------------------------------------
 
 extern "C" {
 
 void sfmt_seed(uint32_t seed) {
-    element32(0) = seed;
+    uint32_t e = seed;
+    sfmt_set_element32(0, e);
     for (int32_t n = 1; n < N32; n++) {
-        const uint32_t e = element32(n - 1);
-        element32(n) = SEED_MULTIPLIER * (e ^ (e >> 30)) + static_cast<uint32_t>(n);
+        e = SEED_MULTIPLIER * (e ^ (e >> 30)) + static_cast<uint32_t>(n);
+        sfmt_set_element32(n, e);
     }
     sfmt_state.idx = N32;
     sfmt_certify_period();
@@ -271,17 +294,18 @@ void sfmt_seed(uint32_t seed) {
 }
 
 void sfmt_seed_array(const uint32_t *seed_words, int32_t seed_length) {
-    memset(sfmt_state.lane, SEED_FILL_BYTE, sizeof sfmt_state.lane);
+    memset(sfmt_state.element64, SEED_FILL_BYTE, sizeof sfmt_state.element64);
+    const seed_words_view w;
     // Iterations of the first two loops together: the seed length, but at
     // least N32 - 1 (written so that the largest length cannot overflow).
     const int32_t count = seed_length >= N32 ? seed_length : N32 - 1;
     const int32_t last = N32 - 1;
 
-    uint32_t r = sfmt_mix1(element32(0) ^ element32(SEED_MIDDLE) ^ element32(last));
-    element32(SEED_MIDDLE) += r;
+    uint32_t r = sfmt_mix1(w[0] ^ w[SEED_MIDDLE] ^ w[last]);
+    w.add(SEED_MIDDLE, r);
     r += static_cast<uint32_t>(seed_length);
-    element32(SEED_MIDDLE + SEED_LAG) += r;
-    element32(0) = r;
+    w.add(SEED_MIDDLE + SEED_LAG, r);
+    w.set(0, r);
 
     // The first two loops differ only in the addend: the seed word, while
     // there is one, plus the position.
@@ -291,19 +315,19 @@ void sfmt_seed_array(const uint32_t *seed_words, int32_t seed_length) {
         if (j < seed_length) {
             addend += seed_words[j];
         }
-        r = sfmt_mix1(seed_word(i) ^ seed_word(i + SEED_MIDDLE) ^ seed_word(i + last));
-        seed_word(i + SEED_MIDDLE) += r;
+        r = sfmt_mix1(w[i] ^ w[i + SEED_MIDDLE] ^ w[i + last]);
+        w.add(i + SEED_MIDDLE, r);
         r += addend;
-        seed_word(i + SEED_MIDDLE + SEED_LAG) += r;
-        seed_word(i) = r;
+        w.add(i + SEED_MIDDLE + SEED_LAG, r);
+        w.set(i, r);
         i = (i + 1) % N32;
     }
     for (int32_t j = 0; j < N32; j++) {
-        r = sfmt_mix2(seed_word(i) + seed_word(i + SEED_MIDDLE) + seed_word(i + last));
-        seed_word(i + SEED_MIDDLE) ^= r;
+        r = sfmt_mix2(w[i] + w[i + SEED_MIDDLE] + w[i + last]);
+        w.exclusive_or(i + SEED_MIDDLE, r);
         r -= static_cast<uint32_t>(i);
-        seed_word(i + SEED_MIDDLE + SEED_LAG) ^= r;
-        seed_word(i) = r;
+        w.exclusive_or(i + SEED_MIDDLE + SEED_LAG, r);
+        w.set(i, r);
         i = (i + 1) % N32;
     }
 
@@ -312,17 +336,21 @@ void sfmt_seed_array(const uint32_t *seed_words, int32_t seed_length) {
     sfmt_state.initialized = 1;
 }
 
-uint32_t sfmt_next32(void) {
+// The draws. sfmt_next32 and sfmt_next64 take a value of the current block
+// in place, as the header's inline draws do, and come to the full paths only
+// once a block or to stop.
+
+uint32_t sfmt_next32_checked(void) {
     const bool initialized = sfmt_state.initialized != 0;
     SFMT_REQUIRE(initialized);
     if (sfmt_state.idx >= N32) {
         sfmt_regenerate();
         sfmt_state.idx = 0;
     }
-    return element32(sfmt_state.idx++);
+    return sfmt_element32(sfmt_state.idx++);
 }
 
-uint64_t sfmt_next64(void) {
+uint64_t sfmt_next64_checked(void) {
     const bool initialized = sfmt_state.initialized != 0;
     SFMT_REQUIRE(initialized);
     const int32_t idx = sfmt_state.idx;
@@ -333,7 +361,15 @@ uint64_t sfmt_next64(void) {
     }
     const int32_t n = sfmt_state.idx;
     sfmt_state.idx = n + 2;
-    return join(element32(n), element32(n + 1));
+    return sfmt_state.element64[n / 2];
+}
+
+uint32_t sfmt_next32(void) {
+    return sfmt_private_next32();
+}
+
+uint64_t sfmt_next64(void) {
+    return sfmt_private_next64();
 }
 
 void sfmt_fill32(uint32_t *array, int32_t size) {

@@ -23,6 +23,13 @@
  * status 3, without running exit routines or flushing buffered output.
  * The stop is part of the contract: it stays active when NDEBUG is defined.
  *
+ * Inline draws. A program that defines SFMT_INLINE_DRAWS before it includes
+ * this header gets sfmt_next32 and sfmt_next64 as inline functions: the same
+ * values, the same tests and stops, but a value from the current block costs
+ * no call. Without it they are plain calls into the library, which also
+ * leaves them open to replacement at link time (as the game's tests do);
+ * a program that replaces them must not define SFMT_INLINE_DRAWS.
+ *
  * The header serves C (C99 or later) and C++ alike.
  */
 #ifndef SFMT_H
@@ -46,7 +53,11 @@ void sfmt_seed_array(const uint32_t *seed_words, int32_t seed_length);
 
 /* Returns the next 32-bit output.
  * Precondition: the generator is seeded ("initialized"). */
+#ifdef SFMT_INLINE_DRAWS
+static inline uint32_t sfmt_next32(void);
+#else
 uint32_t sfmt_next32(void);
+#endif
 
 /* Returns the next 64-bit output: the next two 32-bit outputs, the first as
  * the low half.
@@ -54,7 +65,11 @@ uint32_t sfmt_next32(void);
  * number of 32-bit outputs has been taken from the current block
  * ("idx % 2 == 0"), which holds unless an odd number of sfmt_next32 calls
  * came since the last seeding, fill or block renewal. */
+#ifdef SFMT_INLINE_DRAWS
+static inline uint64_t sfmt_next64(void);
+#else
 uint64_t sfmt_next64(void);
+#endif
 
 /* Writes the next size 32-bit outputs into array (at least size words),
  * exactly as size calls of sfmt_next32 would return them; the draw after
@@ -79,6 +94,64 @@ int32_t sfmt_min_size32(void);
 
 /* Returns the smallest size that sfmt_fill64 accepts: 312. */
 int32_t sfmt_min_size64(void);
+
+/* ---- Private ---------------------------------------------------------------
+ * Nothing below is part of the interface; never use it directly. The state
+ * is declared here only so that the inline draws can take a value from the
+ * current block themselves. Every other case (unseeded, block used up, odd
+ * position) goes to the out-of-line full paths, which make the documented
+ * tests in the documented order.
+ */
+
+enum { SFMT_PRIVATE_N32 = 624, SFMT_PRIVATE_N64 = 312 };
+
+/* The generator state, zero at program start. */
+typedef struct sfmt_state_record {
+    /* The 156 lanes of 128 bits, held as the 64-bit view: lane i is
+     * element64[2i] (words 1:0) and element64[2i + 1] (words 3:2). 32-bit
+     * element n is the low half of element64[n / 2] for even n, the high
+     * half for odd n, so the element order is the same on any byte order. */
+    uint64_t element64[SFMT_PRIVATE_N64];
+    int32_t idx;         /* next 32-bit element to return; 624: block used up */
+    int32_t initialized; /* 0 until the first seeding, then 1 */
+} sfmt_state_record;
+
+extern sfmt_state_record sfmt_state;
+
+/* The draws' full paths, in the library: every test, every stop, renewal. */
+uint32_t sfmt_next32_checked(void);
+uint64_t sfmt_next64_checked(void);
+
+/* The common case of a draw, a value from the current block, done in place;
+ * everything else goes to the full path. The library's sfmt_next32 and
+ * sfmt_next64 are these too. */
+static inline uint32_t sfmt_private_next32(void) {
+    const int32_t idx = sfmt_state.idx;
+    if (sfmt_state.initialized != 0 && (uint32_t)idx < SFMT_PRIVATE_N32) {
+        sfmt_state.idx = idx + 1;
+        return (uint32_t)(sfmt_state.element64[(uint32_t)idx / 2] >> (32 * (idx & 1)));
+    }
+    return sfmt_next32_checked();
+}
+
+static inline uint64_t sfmt_private_next64(void) {
+    const int32_t idx = sfmt_state.idx;
+    if (sfmt_state.initialized != 0 && (uint32_t)idx < SFMT_PRIVATE_N32 && (idx & 1) == 0) {
+        sfmt_state.idx = idx + 2;
+        return sfmt_state.element64[(uint32_t)idx / 2];
+    }
+    return sfmt_next64_checked();
+}
+
+#ifdef SFMT_INLINE_DRAWS
+static inline uint32_t sfmt_next32(void) {
+    return sfmt_private_next32();
+}
+
+static inline uint64_t sfmt_next64(void) {
+    return sfmt_private_next64();
+}
+#endif
 
 #ifdef __cplusplus
 }
