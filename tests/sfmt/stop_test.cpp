@@ -1,0 +1,215 @@
+// Every precondition stop, in the order the operations test them: the exact
+// report on standard error, exit status 3, and output still buffered in
+// stdout is lost. Each case runs in a fresh process (the "threadsafe" death
+// test style re-executes this binary), so the generator starts unseeded.
+// The checks hold in every build type: the stop does not depend on NDEBUG.
+#include "SFMT.h"
+#include "inline_draws.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+uint32_t words[1300];
+uint64_t values[700];
+
+void draws32(int count) {
+    for (int n = 0; n < count; n++) {
+        sfmt_next32();
+    }
+}
+
+struct stop_case {
+    const char *name;
+    void (*call)();
+    const char *condition;
+};
+
+void PrintTo(const stop_case &c, std::ostream *os) {
+    *os << c.name << " (\"" << c.condition << "\")";
+}
+
+// In the failure table's order: next32, next64 1-2, fill32 1-4, fill64 1-4.
+const stop_case CASES[] = {
+    {"next32_unseeded", [] { sfmt_next32(); }, "initialized"},
+    {"inline_next32_unseeded", [] { inline_next32(); }, "initialized"},
+    {"next64_unseeded", [] { sfmt_next64(); }, "initialized"},
+    {"inline_next64_unseeded", [] { inline_next64(); }, "initialized"},
+    {"next64_after_one_next32",
+     [] {
+         sfmt_seed(1);
+         sfmt_next32();
+         sfmt_next64();
+     },
+     "idx % 2 == 0"},
+    {"inline_next64_after_one_next32",
+     [] {
+         sfmt_seed(1);
+         inline_next32();
+         inline_next64();
+     },
+     "idx % 2 == 0"},
+    // Odd at the end of the block: the test comes before any renewal.
+    {"next64_after_623_next32",
+     [] {
+         sfmt_seed(1);
+         draws32(623);
+         sfmt_next64();
+     },
+     "idx % 2 == 0"},
+    {"fill32_unseeded_with_a_bad_size", [] { sfmt_fill32(words, 626); }, "initialized"},
+    {"fill32_unseeded_with_a_small_size", [] { sfmt_fill32(words, -4); }, "initialized"},
+    {"fill32_after_623_next32",
+     [] {
+         sfmt_seed(1);
+         draws32(623);
+         sfmt_fill32(words, 624);
+     },
+     "idx == N32"},
+    {"fill32_after_one_next32_with_a_bad_size",
+     [] {
+         sfmt_seed(1);
+         sfmt_next32();
+         sfmt_fill32(words, 626);
+     },
+     "idx == N32"},
+    {"fill32_size_626",
+     [] {
+         sfmt_seed(1);
+         sfmt_fill32(words, 626);
+     },
+     "size % 4 == 0"},
+    {"fill32_size_minus_3",
+     [] {
+         sfmt_seed(1);
+         sfmt_fill32(words, -3);
+     },
+     "size % 4 == 0"},
+    {"fill32_size_620",
+     [] {
+         sfmt_seed(1);
+         sfmt_fill32(words, 620);
+     },
+     "size >= N32"},
+    {"fill32_size_0",
+     [] {
+         sfmt_seed(1);
+         sfmt_fill32(words, 0);
+     },
+     "size >= N32"},
+    {"fill32_size_minus_4",
+     [] {
+         sfmt_seed(1);
+         sfmt_fill32(words, -4);
+     },
+     "size >= N32"},
+    {"fill64_unseeded_with_a_bad_size", [] { sfmt_fill64(values, 313); }, "initialized"},
+    {"fill64_unseeded_with_a_small_size", [] { sfmt_fill64(values, -2); }, "initialized"},
+    {"fill64_after_623_next32",
+     [] {
+         sfmt_seed(1);
+         draws32(623);
+         sfmt_fill64(values, 312);
+     },
+     "idx == N32"},
+    {"fill64_after_one_next64_with_a_bad_size",
+     [] {
+         sfmt_seed(1);
+         sfmt_next64();
+         sfmt_fill64(values, 313);
+     },
+     "idx == N32"},
+    {"fill64_size_313",
+     [] {
+         sfmt_seed(1);
+         sfmt_fill64(values, 313);
+     },
+     "size % 2 == 0"},
+    {"fill64_size_minus_1",
+     [] {
+         sfmt_seed(1);
+         sfmt_fill64(values, -1);
+     },
+     "size % 2 == 0"},
+    {"fill64_size_310",
+     [] {
+         sfmt_seed(1);
+         sfmt_fill64(values, 310);
+     },
+     "size >= N64"},
+    {"fill64_size_minus_2",
+     [] {
+         sfmt_seed(1);
+         sfmt_fill64(values, -2);
+     },
+     "size >= N64"},
+};
+
+// The whole of standard error must be the report for the condition, byte for
+// byte; only the line number is left open, as one or more decimal digits.
+class stop_report : public testing::MatcherInterface<const std::string &> {
+  public:
+    explicit stop_report(std::string condition)
+        : head_("\r\nAssertion failed: " + condition + ", file SFMT, line "),
+          tail_("\r\n\r\nAbnormal program termination\r\n") {}
+
+    bool MatchAndExplain(const std::string &text, testing::MatchResultListener *) const override {
+        if (text.size() <= head_.size() + tail_.size() ||
+            text.compare(0, head_.size(), head_) != 0 ||
+            text.compare(text.size() - tail_.size(), tail_.size(), tail_) != 0) {
+            return false;
+        }
+        for (size_t n = head_.size(); n < text.size() - tail_.size(); n++) {
+            if (!std::isdigit(static_cast<unsigned char>(text[n]))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void DescribeTo(std::ostream *os) const override {
+        *os << "is exactly " << testing::PrintToString(head_) << " + digits + "
+            << testing::PrintToString(tail_);
+    }
+
+  private:
+    std::string head_;
+    std::string tail_;
+};
+
+// Sends stdout to the captured stderr and leaves text in its buffer: if the
+// stop flushed buffered output, that text would show up in the report.
+void with_unflushed_output(void (*call)()) {
+    std::fflush(stdout);
+    dup2(fileno(stderr), fileno(stdout));
+    std::printf("buffered, never flushed");
+    call();
+}
+
+class AssertionStop : public testing::TestWithParam<stop_case> {};
+
+TEST_P(AssertionStop, ReportsTheConditionAndExitsWithStatus3) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const stop_case &c = GetParam();
+    EXPECT_EXIT(with_unflushed_output(c.call), testing::ExitedWithCode(3),
+                testing::Matcher<const std::string &>(new stop_report(c.condition)));
+}
+
+INSTANTIATE_TEST_SUITE_P(FailureTable, AssertionStop, testing::ValuesIn(CASES),
+                         [](const testing::TestParamInfo<stop_case> &info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
