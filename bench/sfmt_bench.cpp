@@ -1,0 +1,154 @@
+// Values per second of the generator's draws and fills, side by side with
+// std::mt19937 and std::mt19937_64 doing the same work in the same run, and
+// with memset of the same array as the floor that no fill can beat. The
+// draws are measured twice: as calls into the library, and inlined from the
+// header (SFMT_INLINE_DRAWS, in sfmt_bench_inline.cpp).
+//
+// Every value drawn goes through benchmark::DoNotOptimize, and every filled
+// array is published with DoNotOptimize + ClobberMemory, so that neither side
+// can drop work the other does.
+#include "sfmt_bench.h"
+#include "SFMT.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+// 64 KiB of outputs.
+constexpr int64_t FILL_BYTES = 64 * 1024;
+constexpr int64_t WORDS32 = FILL_BYTES / 4;
+constexpr int64_t WORDS64 = FILL_BYTES / 8;
+
+// ---- Single draws -----------------------------------------------------------
+
+void BM_sfmt_next32(benchmark::State &state) {
+    sfmt_seed(BENCH_SEED);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sfmt_next32());
+    }
+    report_values(state, 1);
+}
+
+void BM_mt19937_next32(benchmark::State &state) {
+    std::mt19937 engine(BENCH_SEED);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine());
+    }
+    report_values(state, 1);
+}
+
+void BM_sfmt_next64(benchmark::State &state) {
+    sfmt_seed(BENCH_SEED);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sfmt_next64());
+    }
+    report_values(state, 1);
+}
+
+void BM_mt19937_64_next64(benchmark::State &state) {
+    std::mt19937_64 engine(BENCH_SEED);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine());
+    }
+    report_values(state, 1);
+}
+
+// ---- Fills of one array -----------------------------------------------------
+
+void BM_sfmt_fill32(benchmark::State &state) {
+    const int64_t size = state.range(0);
+    std::vector<uint32_t> array(static_cast<size_t>(size));
+    sfmt_seed(BENCH_SEED);
+    for (auto _ : state) {
+        sfmt_fill32(array.data(), static_cast<int32_t>(size));
+        benchmark::DoNotOptimize(array.data());
+        benchmark::ClobberMemory();
+    }
+    report_values(state, size);
+}
+
+void BM_mt19937_fill32(benchmark::State &state) {
+    const int64_t size = state.range(0);
+    std::vector<uint32_t> array(static_cast<size_t>(size));
+    std::mt19937 engine(BENCH_SEED);
+    for (auto _ : state) {
+        for (uint32_t &word : array) {
+            word = static_cast<uint32_t>(engine());
+        }
+        benchmark::DoNotOptimize(array.data());
+        benchmark::ClobberMemory();
+    }
+    report_values(state, size);
+}
+
+void BM_memset_fill32(benchmark::State &state) {
+    const int64_t size = state.range(0);
+    std::vector<uint32_t> array(static_cast<size_t>(size));
+    int byte = 0;
+    for (auto _ : state) {
+        std::memset(array.data(), byte++ & 0xff, array.size() * sizeof array[0]);
+        benchmark::DoNotOptimize(array.data());
+        benchmark::ClobberMemory();
+    }
+    report_values(state, size);
+}
+
+void BM_sfmt_fill64(benchmark::State &state) {
+    const int64_t size = state.range(0);
+    std::vector<uint64_t> array(static_cast<size_t>(size));
+    sfmt_seed(BENCH_SEED);
+    for (auto _ : state) {
+        sfmt_fill64(array.data(), static_cast<int32_t>(size));
+        benchmark::DoNotOptimize(array.data());
+        benchmark::ClobberMemory();
+    }
+    report_values(state, size);
+}
+
+void BM_mt19937_64_fill64(benchmark::State &state) {
+    const int64_t size = state.range(0);
+    std::vector<uint64_t> array(static_cast<size_t>(size));
+    std::mt19937_64 engine(BENCH_SEED);
+    for (auto _ : state) {
+        for (uint64_t &word : array) {
+            word = engine();
+        }
+        benchmark::DoNotOptimize(array.data());
+        benchmark::ClobberMemory();
+    }
+    report_values(state, size);
+}
+
+void BM_memset_fill64(benchmark::State &state) {
+    const int64_t size = state.range(0);
+    std::vector<uint64_t> array(static_cast<size_t>(size));
+    int byte = 0;
+    for (auto _ : state) {
+        std::memset(array.data(), byte++ & 0xff, array.size() * sizeof array[0]);
+        benchmark::DoNotOptimize(array.data());
+        benchmark::ClobberMemory();
+    }
+    report_values(state, size);
+}
+
+} // namespace
+
+BENCHMARK(BM_sfmt_next32);
+BENCHMARK(BM_sfmt_next32_inline);
+BENCHMARK(BM_mt19937_next32);
+BENCHMARK(BM_sfmt_next64);
+BENCHMARK(BM_sfmt_next64_inline);
+BENCHMARK(BM_mt19937_64_next64);
+BENCHMARK(BM_sfmt_fill32)->Arg(WORDS32);
+BENCHMARK(BM_mt19937_fill32)->Arg(WORDS32);
+BENCHMARK(BM_memset_fill32)->Arg(WORDS32);
+BENCHMARK(BM_sfmt_fill64)->Arg(WORDS64);
+BENCHMARK(BM_mt19937_64_fill64)->Arg(WORDS64);
+BENCHMARK(BM_memset_fill64)->Arg(WORDS64);
+
+BENCHMARK_MAIN();
