@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The console's tests with everything they can use present: libfaketime for
+# the whole game and the clock edges, the locales sources so that a
+# Shift_JIS locale can be built (else those tests skip). Idempotent.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export DEBIAN_FRONTEND=noninteractive
+packages=(faketime locales)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+    apt-get update -q
+    apt-get install -y -q "${missing[@]}"
+fi
+
+build=build-ci-console
+cmake -S . -B "$build" -DTSUKURU_SANITIZE=ON
+cmake --build "$build" -j "$(nproc)" --target terminal_test console_posix_test console_codecs_test
+# No skipped test is acceptable here: every tool the tests need is installed.
+for test in tests/terminal/terminal_test tests/console/console_posix_test \
+    tests/console/console_codecs_test; do
+    output=$("$build/$test" 2>&1) || { echo "$output"; exit 1; }
+    if grep -q '^\[  SKIPPED \]' <<<"$output"; then
+        echo "$output" | grep '^\[  SKIPPED \]'
+        echo "$test: a test was skipped"
+        exit 1
+    fi
+    echo "$output" | tail -1
+done
