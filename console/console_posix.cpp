@@ -30,8 +30,12 @@ const char TERMINAL_PATH[] = "/dev/tty";
 constexpr int SEQUENCE_WAIT_MS = 50;
 
 constexpr int OUTPUT_BUFFER_SIZE = 512;
+// Far above the longest text with its numbers; a longer one would be cut
+// after its last whole character, never in the middle of one.
 constexpr int FORMAT_BUFFER_SIZE = 4096;
 constexpr int MESSAGE_BUFFER_SIZE = 256;
+// Room for a burst of keys typed ahead, many sequences long.
+constexpr int PENDING_SIZE = 256;
 
 // Signals that end the process while it may be waiting in the key-reading
 // mode; each one restores the terminal first.
@@ -42,7 +46,7 @@ struct terminal_record {
     struct termios saved_modes;           // the modes in force before the current read
     volatile sig_atomic_t modes_switched; // saved_modes are to be restored
     bool signals_ready;                   // the ending signals are handled
-    unsigned char pending[256];           // bytes read ahead of the key in hand, in order
+    unsigned char pending[PENDING_SIZE];  // bytes read ahead of the key in hand, in order
     int pending_length;
     int extended_code; // the second code of the last key, or -1
 };
