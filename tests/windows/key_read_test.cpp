@@ -1,0 +1,170 @@
+// The key read on a real console: a child reads key codes through the
+// console layer in a pseudo console, and the test types into it the bytes a
+// terminal sends, which the console turns into key events.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <stdio.h>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+struct key_case {
+    const char *name;
+    const char *typed;    // what a terminal sends for the key
+    const char *expected; // the codes read, then the state of the modes
+    bool wine_delivers;   // Wine's pseudo console drops or mangles some input
+};
+
+const key_case KEY_CASES[] = {
+    {"letter", "a", "97", true},
+    {"upper_case_q", "Q", "81", true},
+    {"enter", "\r", "13", true},
+    {"backspace", "\x7f", "8", true},
+    {"tab", "\t", "9", true},
+    {"escape", "\x1b", "27", true},
+    {"cursor_up", "\x1b[A", "0 72", true},
+    {"cursor_down", "\x1b[B", "0 80", true},
+    {"cursor_left", "\x1b[D", "0 75", true},
+    {"cursor_right", "\x1b[C", "0 77", true},
+    {"home", "\x1b[H", "0 71", true},
+    {"end", "\x1b[F", "0 79", true},
+    {"page_up", "\x1b[5~", "0 73", true},
+    {"page_down", "\x1b[6~", "0 81", true},
+    {"insert", "\x1b[2~", "0 82", true},
+    {"delete", "\x1b[3~", "0 83", true},
+    {"f1", "\x1bOP", "0 59", true},
+    {"f10", "\x1b[21~", "0 68", true},
+    {"f11", "\x1b[23~", "0 133", true},
+    {"f12", "\x1b[24~", "0 134", true},
+    {"ctrl_up_as_up", "\x1b[1;5A", "0 72", true},
+    {"keys_in_a_row", "z\x1b[6~x", "122 0 81 120", true},
+    {"ctrl_c_is_a_key", "\x03", "3", false},
+    {"hiragana_a_as_code_page_932", "\xe3\x81\x82", "130 160", false},
+};
+
+void PrintTo(const key_case &key, std::ostream *out) {
+    *out << key.name << " (expects " << key.expected << ")";
+}
+
+bool under_wine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+using create_pseudo_console_function = HRESULT(WINAPI *)(COORD, HANDLE, HANDLE, DWORD, HPCON *);
+using close_pseudo_console_function = void(WINAPI *)(HPCON);
+
+DWORD WINAPI drain(void *pipe) {
+    char block[4096];
+    DWORD count = 0;
+    while (ReadFile(static_cast<HANDLE>(pipe), block, sizeof block, &count, nullptr) && count > 0) {
+    }
+    return 0;
+}
+
+std::string read_file(const std::string &path) {
+    std::string bytes;
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file != nullptr) {
+        char block[256];
+        size_t count;
+        while ((count = fread(block, 1, sizeof block, file)) > 0) {
+            bytes.append(block, count);
+        }
+        fclose(file);
+    }
+    return bytes;
+}
+
+std::string count_codes(const char *expected) {
+    int count = 1;
+    for (const char *c = expected; *c != '\0'; ++c) {
+        count += *c == ' ';
+    }
+    return std::to_string(count);
+}
+
+class key_read : public testing::TestWithParam<key_case> {};
+
+TEST_P(key_read, delivers_the_codes_and_restores_the_modes) {
+    const key_case &key = GetParam();
+    if (!key.wine_delivers && under_wine()) {
+        GTEST_SKIP() << "Wine's pseudo console does not pass this input on";
+    }
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto create_pseudo_console = reinterpret_cast<create_pseudo_console_function>(
+        reinterpret_cast<void *>(GetProcAddress(kernel, "CreatePseudoConsole")));
+    const auto close_pseudo_console = reinterpret_cast<close_pseudo_console_function>(
+        reinterpret_cast<void *>(GetProcAddress(kernel, "ClosePseudoConsole")));
+    if (create_pseudo_console == nullptr || close_pseudo_console == nullptr) {
+        GTEST_SKIP() << "this Windows has no pseudo consoles";
+    }
+
+    HANDLE typed_read, typed_write, shown_read, shown_write;
+    ASSERT_TRUE(CreatePipe(&typed_read, &typed_write, nullptr, 0));
+    ASSERT_TRUE(CreatePipe(&shown_read, &shown_write, nullptr, 0));
+    HPCON console = nullptr;
+    ASSERT_EQ(create_pseudo_console(COORD{80, 25}, typed_read, shown_write, 0, &console), S_OK);
+    CloseHandle(typed_read);
+    CloseHandle(shown_write);
+    const HANDLE drainer = CreateThread(nullptr, 0, drain, shown_read, 0, nullptr);
+
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::string attributes(size, '\0');
+    STARTUPINFOEXA startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(&attributes[0]);
+    ASSERT_TRUE(InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size));
+    ASSERT_TRUE(UpdateProcThreadAttribute(startup.lpAttributeList, 0,
+                                          PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, console,
+                                          sizeof console, nullptr, nullptr));
+    const std::string codes_path = std::string("key_read_") + key.name + ".txt";
+    DeleteFileA(codes_path.c_str());
+    std::string command_line = std::string("\"") + KEY_CODES_CHILD_EXE + "\" " +
+                               count_codes(key.expected) + " " + codes_path;
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command_line[0], nullptr, nullptr, FALSE,
+                               EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
+                               &child))
+        << "error " << GetLastError();
+
+    // Ctrl+C is a key only while the read waits; before, it would stop the
+    // child. The child marks the file just before its first read.
+    for (int tries = 0; tries < 200 && read_file(codes_path).empty(); ++tries) {
+        Sleep(25);
+    }
+    Sleep(200);
+    const std::string typed = key.typed;
+    DWORD written = 0;
+    EXPECT_TRUE(
+        WriteFile(typed_write, typed.data(), static_cast<DWORD>(typed.size()), &written, nullptr));
+
+    if (WaitForSingleObject(child.hProcess, 20000) != WAIT_OBJECT_0) {
+        TerminateProcess(child.hProcess, 99);
+        WaitForSingleObject(child.hProcess, 5000);
+        ADD_FAILURE() << "the child still waited for a key";
+    }
+    DWORD status = 0;
+    GetExitCodeProcess(child.hProcess, &status);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    CloseHandle(typed_write);
+    close_pseudo_console(console);
+    WaitForSingleObject(drainer, 5000);
+    CloseHandle(drainer);
+    CloseHandle(shown_read);
+    DeleteProcThreadAttributeList(startup.lpAttributeList);
+
+    EXPECT_EQ(read_file(codes_path), std::string("waiting: ") + key.expected + " modes-restored");
+    EXPECT_EQ(status, 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(keys, key_read, testing::ValuesIn(KEY_CASES),
+                         [](const testing::TestParamInfo<key_case> &info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
