@@ -157,15 +157,25 @@ const stop_case CASES[] = {
      "size >= N64"},
 };
 
+#ifdef _WIN32
+// GoogleTest reads the captured stream back in text mode there, which folds
+// each CR LF into LF; tests/windows checks the raw bytes of a stopped program.
+const std::string NEWLINE = "\n";
+#else
+const std::string NEWLINE = "\r\n";
+#endif
+
 // The whole of standard error must be the report for the condition, byte for
 // byte; only the line number is left open, as one or more decimal digits.
 class stop_report : public testing::MatcherInterface<const std::string &> {
   public:
-    explicit stop_report(std::string condition)
-        : head_("\r\nAssertion failed: " + condition + ", file SFMT, line "),
-          tail_("\r\n\r\nAbnormal program termination\r\n") {}
+    explicit stop_report(const std::string &condition)
+        : head_(NEWLINE + "Assertion failed: " + condition + ", file SFMT, line "),
+          tail_(NEWLINE + NEWLINE + "Abnormal program termination" + NEWLINE) {}
 
-    bool MatchAndExplain(const std::string &text, testing::MatchResultListener *) const override {
+    bool MatchAndExplain(const std::string &text,
+                         testing::MatchResultListener *listener) const override {
+        *listener << "which is " << testing::PrintToString(text);
         if (text.size() <= head_.size() + tail_.size() ||
             text.compare(0, head_.size(), head_) != 0 ||
             text.compare(text.size() - tail_.size(), tail_.size(), tail_) != 0) {
