@@ -245,8 +245,8 @@ bool take_event(const INPUT_RECORD &event) {
         take_character(unit);
         return keys.count > 0;
     }
-    // Consoles that emulate Windows' (Wine's, on a terminal) may leave out
-    // the character of these keys.
+    // Some consoles (Wine's, reading a terminal) leave out the character of
+    // these keys.
     switch (key.wVirtualKeyCode) {
     case VK_ESCAPE:
         take_character(27);
