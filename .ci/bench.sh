@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# A short run of the generator's benchmark: it must build in the default
+# release configuration and every case must run. The numbers are not checked
+# (a CI machine's timings say nothing); the README's "Speed" section gives
+# the measured ones and the command that reproduces them.
+#   BENCH_BUILD  build directory (default build-bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BENCH_BUILD:-build-bench}
+
+export DEBIAN_FRONTEND=noninteractive
+missing=()
+for p in g++ cmake make libbenchmark-dev; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+    apt-get update -q
+    apt-get install -y -q "${missing[@]}"
+fi
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTSUKURU_BUILD_TESTS=OFF -DTSUKURU_BUILD_BENCH=ON
+cmake --build "$build" -j "$(nproc)" --target sfmt_bench
+out="$build/bench-smoke.json"
+"$build/bench/sfmt_bench" --benchmark_min_time=0.01 --benchmark_out="$out" \
+    --benchmark_out_format=json >/dev/null 2>"$build/bench-smoke.log"
+# Every registered case must have reported.
+listed=$("$build/bench/sfmt_bench" --benchmark_list_tests | wc -l)
+ran=$(grep -c '"run_type": "iteration"' "$out")
+if [ "$ran" -ne "$listed" ] || [ "$ran" -eq 0 ]; then
+    echo "bench: $listed cases listed, $ran reported" >&2
+    exit 1
+fi
+echo "bench: all $ran cases ran"
