@@ -1,6 +1,6 @@
-// The key read on a real console: a child reads key codes through the
-// console layer in a pseudo console, and the test types into it the bytes a
-// terminal sends, which the console turns into key events.
+// The console layer on a real console: programs run in a pseudo console, and
+// the test types into it the bytes a terminal sends, which the console turns
+// into key events.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -56,10 +56,22 @@ bool under_wine() {
 using create_pseudo_console_function = HRESULT(WINAPI *)(COORD, HANDLE, HANDLE, DWORD, HPCON *);
 using close_pseudo_console_function = void(WINAPI *)(HPCON);
 
-DWORD WINAPI drain(void *pipe) {
+// What the console showed: the bytes of its rendering, collected by a thread
+// so that the console never blocks on a full pipe.
+struct shown_text {
+    HANDLE pipe;
+    CRITICAL_SECTION lock;
+    std::string bytes;
+};
+
+DWORD WINAPI collect(void *argument) {
+    shown_text &shown = *static_cast<shown_text *>(argument);
     char block[4096];
     DWORD count = 0;
-    while (ReadFile(static_cast<HANDLE>(pipe), block, sizeof block, &count, nullptr) && count > 0) {
+    while (ReadFile(shown.pipe, block, sizeof block, &count, nullptr) && count > 0) {
+        EnterCriticalSection(&shown.lock);
+        shown.bytes.append(block, count);
+        LeaveCriticalSection(&shown.lock);
     }
     return 0;
 }
@@ -78,6 +90,87 @@ std::string read_file(const std::string &path) {
     return bytes;
 }
 
+struct console_run {
+    bool started;
+    DWORD exit_status;
+    std::string shown; // the console's rendering, with its escape sequences
+};
+
+// Runs command_line in a new pseudo console, types `typed` into it once
+// ready() holds (or after five seconds), and waits for the program's end.
+template <typename Ready>
+console_run run_in_pseudo_console(std::string command_line, const std::string &typed, Ready ready) {
+    console_run run{false, ~DWORD{0}, {}};
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto create_pseudo_console = reinterpret_cast<create_pseudo_console_function>(
+        reinterpret_cast<void *>(GetProcAddress(kernel, "CreatePseudoConsole")));
+    const auto close_pseudo_console = reinterpret_cast<close_pseudo_console_function>(
+        reinterpret_cast<void *>(GetProcAddress(kernel, "ClosePseudoConsole")));
+    HANDLE typed_read, typed_write, shown_write;
+    shown_text shown{nullptr, {}, {}};
+    if (create_pseudo_console == nullptr || close_pseudo_console == nullptr ||
+        !CreatePipe(&typed_read, &typed_write, nullptr, 0)) {
+        return run;
+    }
+    if (!CreatePipe(&shown.pipe, &shown_write, nullptr, 0)) {
+        return run;
+    }
+    HPCON console = nullptr;
+    const HRESULT created =
+        create_pseudo_console(COORD{80, 25}, typed_read, shown_write, 0, &console);
+    CloseHandle(typed_read);
+    CloseHandle(shown_write);
+    if (created != S_OK) {
+        return run;
+    }
+    InitializeCriticalSection(&shown.lock);
+    const HANDLE collector = CreateThread(nullptr, 0, collect, &shown, 0, nullptr);
+
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::string attributes(size, '\0');
+    STARTUPINFOEXA startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(&attributes[0]);
+    PROCESS_INFORMATION child{};
+    run.started =
+        InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size) &&
+        UpdateProcThreadAttribute(startup.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE,
+                                  console, sizeof console, nullptr, nullptr) &&
+        CreateProcessA(nullptr, &command_line[0], nullptr, nullptr, FALSE,
+                       EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
+                       &child);
+    if (run.started) {
+        for (int tries = 0; tries < 200 && !ready(); ++tries) {
+            Sleep(25);
+        }
+        Sleep(200);
+        DWORD written = 0;
+        WriteFile(typed_write, typed.data(), static_cast<DWORD>(typed.size()), &written, nullptr);
+        if (WaitForSingleObject(child.hProcess, 20000) != WAIT_OBJECT_0) {
+            TerminateProcess(child.hProcess, 99);
+            WaitForSingleObject(child.hProcess, 5000);
+            ADD_FAILURE() << command_line << " still waited for a key";
+        }
+        GetExitCodeProcess(child.hProcess, &run.exit_status);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+        DeleteProcThreadAttributeList(startup.lpAttributeList);
+    }
+    CloseHandle(typed_write);
+    close_pseudo_console(console);
+    WaitForSingleObject(collector, 5000);
+    CloseHandle(collector);
+    CloseHandle(shown.pipe);
+    DeleteCriticalSection(&shown.lock);
+    run.shown = shown.bytes;
+    return run;
+}
+
+bool have_pseudo_consoles() {
+    return GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreatePseudoConsole") != nullptr;
+}
+
 std::string count_codes(const char *expected) {
     int count = 1;
     for (const char *c = expected; *c != '\0'; ++c) {
@@ -93,73 +186,43 @@ TEST_P(key_read, delivers_the_codes_and_restores_the_modes) {
     if (!key.wine_delivers && under_wine()) {
         GTEST_SKIP() << "Wine's pseudo console does not pass this input on";
     }
-    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    const auto create_pseudo_console = reinterpret_cast<create_pseudo_console_function>(
-        reinterpret_cast<void *>(GetProcAddress(kernel, "CreatePseudoConsole")));
-    const auto close_pseudo_console = reinterpret_cast<close_pseudo_console_function>(
-        reinterpret_cast<void *>(GetProcAddress(kernel, "ClosePseudoConsole")));
-    if (create_pseudo_console == nullptr || close_pseudo_console == nullptr) {
+    if (!have_pseudo_consoles()) {
         GTEST_SKIP() << "this Windows has no pseudo consoles";
     }
-
-    HANDLE typed_read, typed_write, shown_read, shown_write;
-    ASSERT_TRUE(CreatePipe(&typed_read, &typed_write, nullptr, 0));
-    ASSERT_TRUE(CreatePipe(&shown_read, &shown_write, nullptr, 0));
-    HPCON console = nullptr;
-    ASSERT_EQ(create_pseudo_console(COORD{80, 25}, typed_read, shown_write, 0, &console), S_OK);
-    CloseHandle(typed_read);
-    CloseHandle(shown_write);
-    const HANDLE drainer = CreateThread(nullptr, 0, drain, shown_read, 0, nullptr);
-
-    SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    std::string attributes(size, '\0');
-    STARTUPINFOEXA startup{};
-    startup.StartupInfo.cb = sizeof startup;
-    startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(&attributes[0]);
-    ASSERT_TRUE(InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size));
-    ASSERT_TRUE(UpdateProcThreadAttribute(startup.lpAttributeList, 0,
-                                          PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, console,
-                                          sizeof console, nullptr, nullptr));
     const std::string codes_path = std::string("key_read_") + key.name + ".txt";
     DeleteFileA(codes_path.c_str());
-    std::string command_line = std::string("\"") + KEY_CODES_CHILD_EXE + "\" " +
-                               count_codes(key.expected) + " " + codes_path;
-    PROCESS_INFORMATION child{};
-    ASSERT_TRUE(CreateProcessA(nullptr, &command_line[0], nullptr, nullptr, FALSE,
-                               EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
-                               &child))
-        << "error " << GetLastError();
-
+    const std::string command_line = std::string("\"") + KEY_CODES_CHILD_EXE + "\" " +
+                                     count_codes(key.expected) + " " + codes_path;
     // Ctrl+C is a key only while the read waits; before, it would stop the
     // child. The child marks the file just before its first read.
-    for (int tries = 0; tries < 200 && read_file(codes_path).empty(); ++tries) {
-        Sleep(25);
-    }
-    Sleep(200);
-    const std::string typed = key.typed;
-    DWORD written = 0;
-    EXPECT_TRUE(
-        WriteFile(typed_write, typed.data(), static_cast<DWORD>(typed.size()), &written, nullptr));
+    const console_run run = run_in_pseudo_console(command_line, key.typed,
+                                                  [&] { return !read_file(codes_path).empty(); });
 
-    if (WaitForSingleObject(child.hProcess, 20000) != WAIT_OBJECT_0) {
-        TerminateProcess(child.hProcess, 99);
-        WaitForSingleObject(child.hProcess, 5000);
-        ADD_FAILURE() << "the child still waited for a key";
-    }
-    DWORD status = 0;
-    GetExitCodeProcess(child.hProcess, &status);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
-    CloseHandle(typed_write);
-    close_pseudo_console(console);
-    WaitForSingleObject(drainer, 5000);
-    CloseHandle(drainer);
-    CloseHandle(shown_read);
-    DeleteProcThreadAttributeList(startup.lpAttributeList);
-
+    ASSERT_TRUE(run.started);
     EXPECT_EQ(read_file(codes_path), std::string("waiting: ") + key.expected + " modes-restored");
-    EXPECT_EQ(status, 0U);
+    EXPECT_EQ(run.exit_status, 0U);
+}
+
+// The game on a console: its status shows before the key wait, in UTF-16
+// whatever the console's code page (the pseudo console renders it as UTF-8);
+// Q and one more key end it with status 0.
+TEST(console_game, shows_the_status_and_ends_after_q_and_a_key) {
+    if (!have_pseudo_consoles()) {
+        GTEST_SKIP() << "this Windows has no pseudo consoles";
+    }
+    const console_run run =
+        run_in_pseudo_console(std::string("\"") + TSUKURU_EXE + "\"", "Qa", [] { return true; });
+
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exit_status, 0U);
+    if (under_wine()) {
+        return; // Wine's pseudo console renders nothing back
+    }
+    for (const char *line :
+         {"進み具合:0 残り時間:20時間 EXパワー:7", "次の難度9, 次のダイス:2d6",
+          "z で作る x で力を入れる c でコーヒーを飲む", "press any key to exit."}) {
+        EXPECT_NE(run.shown.find(line), std::string::npos) << line << "\nin: " << run.shown;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, key_read, testing::ValuesIn(KEY_CASES),
