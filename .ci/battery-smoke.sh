@@ -4,11 +4,11 @@
 # fails only if the pipeline breaks (no results, a failed pipe). A single
 # weak or failed assessment does not fail it: that is chance at this size,
 # and the whole battery's numbers are in stats/RESULTS.md.
-#   BATTERY_BUILD  build directory (default build-battery)
+#   BATTERY_BUILD  build directory (default build-fuzz-stats)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${BATTERY_BUILD:-build-battery}
+build=${BATTERY_BUILD:-build-fuzz-stats}
 
 export DEBIAN_FRONTEND=noninteractive
 missing=()
