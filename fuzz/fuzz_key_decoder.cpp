@@ -14,7 +14,10 @@
 //     sequence the decoder does not know. So an unknown sequence never gives
 //     a command's code (Q 81, c 99, x 120, z 122) as a key of its own; Page
 //     Down gives 81 only after its leading 0.
-// In the end the whole stream has been consumed.
+// A decoding made while more may follow is the one that the same bytes give
+// when no more can follow, and, below KEY_SEQUENCE_MAX bytes, the one that
+// every shorter decided prefix gives: how the bytes are cut into reads does
+// not change the keys. In the end the whole stream has been consumed.
 #include "fuzz_input.h"
 #include "key_decoder.h"
 
@@ -62,6 +65,28 @@ struct reader {
     std::abort();
 }
 
+bool same(const key_decoding &a, const key_decoding &b) {
+    return a.consumed == b.consumed && a.count == b.count && a.codes[0] == b.codes[0] &&
+           (a.count < 2 || a.codes[1] == b.codes[1]);
+}
+
+// A decision taken while more may follow depends only on the bytes it
+// looked at.
+void check_stable(const unsigned char *bytes, int length, const key_decoding &key) {
+    if (!same(key_decode(bytes, length, false), key)) {
+        fail("the decoding changes when no more can follow", bytes, length, true, key);
+    }
+    if (length >= KEY_SEQUENCE_MAX) {
+        return; // too long a sequence is cut where the bytes at hand end
+    }
+    for (int prefix = 1; prefix < length; prefix++) {
+        const key_decoding shorter = key_decode(bytes, prefix, true);
+        if (shorter.consumed != 0 && !same(shorter, key)) {
+            fail("a shorter read decides otherwise", bytes, prefix, true, shorter);
+        }
+    }
+}
+
 void check(const unsigned char *bytes, int length, bool more, const key_decoding &key) {
     if (key.consumed == 0) {
         if (!more) {
@@ -100,13 +125,20 @@ void check(const unsigned char *bytes, int length, bool more, const key_decoding
     }
 }
 
+void check_decision(const unsigned char *bytes, int length, bool more, const key_decoding &key) {
+    check(bytes, length, more, key);
+    if (more && key.consumed > 0) {
+        check_stable(bytes, length, key);
+    }
+}
+
 // Decodes what the buffer holds while the decoder can, as the reader does
 // between two reads; more_may_follow as the reader would pass it.
 void decode_pending(reader &r, bool more_arrives) {
     while (r.length > 0) {
         const bool more = more_arrives && r.length < BUFFER_SIZE;
         const key_decoding key = key_decode(r.buffer, r.length, more);
-        check(r.buffer, r.length, more, key);
+        check_decision(r.buffer, r.length, more, key);
         if (key.consumed == 0) {
             return; // read on
         }
