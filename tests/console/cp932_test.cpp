@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+// The C library's own converter serves as the reference where it has one.
+#if __has_include(<iconv.h>)
 #include <iconv.h>
+#define HAVE_ICONV 1
+#else
+#define HAVE_ICONV 0
+#endif
 
 #include <string>
 
@@ -98,6 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Cp932Conversion, ::testing::ValuesIn(CONVERSIONS
 // Code page 932 bytes back to UTF-8 through the C library's own converter,
 // or "" when the library has none.
 std::string cp932_to_utf8(const std::string &bytes) {
+#if !HAVE_ICONV
+    (void)bytes;
+    return "";
+#else
     iconv_t converter = iconv_open("UTF-8", "CP932");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         return "";
@@ -115,15 +125,20 @@ std::string cp932_to_utf8(const std::string &bytes) {
     }
     out.resize(out.size() - out_left);
     return out;
+#endif
 }
 
 bool library_has_cp932() {
+#if !HAVE_ICONV
+    return false;
+#else
     iconv_t converter = iconv_open("UTF-8", "CP932");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         return false;
     }
     iconv_close(converter);
     return true;
+#endif
 }
 
 const char *const GAME_TEXTS[] = {
