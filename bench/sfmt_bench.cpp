@@ -6,7 +6,10 @@
 //
 // Every value drawn goes through benchmark::DoNotOptimize, and every filled
 // array is published with DoNotOptimize + ClobberMemory, so that neither side
-// can drop work the other does.
+// can drop work the other does. The standard engines live in local variables,
+// so the compiler may keep their position in a register, while the
+// generator's state is process-wide and is read and written in memory on
+// every draw: what is left uneven favours the standard side.
 #include "sfmt_bench.h"
 #include "SFMT.h"
 
