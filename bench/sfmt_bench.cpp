@@ -2,7 +2,7 @@
 // std::mt19937 and std::mt19937_64 doing the same work in the same run, and
 // with memset of the same array as the floor that no fill can beat. The
 // draws are measured twice: as calls into the library, and inlined from the
-// header (SFMT_INLINE_DRAWS, in sfmt_bench_inline.cpp).
+// header, as programs get them by default (in sfmt_bench_inline.cpp).
 //
 // Every value drawn goes through benchmark::DoNotOptimize, and every filled
 // array is published with DoNotOptimize + ClobberMemory, so that neither side
@@ -10,6 +10,7 @@
 // so the compiler may keep their position in a register, while the
 // generator's state is process-wide and is read and written in memory on
 // every draw: what is left uneven favours the standard side.
+#define SFMT_NO_INLINE_DRAWS
 #include "sfmt_bench.h"
 #include "SFMT.h"
 
@@ -29,7 +30,7 @@ constexpr int64_t WORDS64 = FILL_BYTES / 8;
 
 // ---- Single draws -----------------------------------------------------------
 
-void BM_sfmt_next32(benchmark::State &state) {
+void BM_sfmt_next32_call(benchmark::State &state) {
     sfmt_seed(BENCH_SEED);
     for (auto _ : state) {
         benchmark::DoNotOptimize(sfmt_next32());
@@ -45,7 +46,7 @@ void BM_mt19937_next32(benchmark::State &state) {
     report_values(state, 1);
 }
 
-void BM_sfmt_next64(benchmark::State &state) {
+void BM_sfmt_next64_call(benchmark::State &state) {
     sfmt_seed(BENCH_SEED);
     for (auto _ : state) {
         benchmark::DoNotOptimize(sfmt_next64());
@@ -142,10 +143,10 @@ void BM_memset_fill64(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_sfmt_next32);
-BENCHMARK(BM_sfmt_next32_inline);
+BENCHMARK(BM_sfmt_next32_call);
 BENCHMARK(BM_mt19937_next32);
 BENCHMARK(BM_sfmt_next64);
-BENCHMARK(BM_sfmt_next64_inline);
+BENCHMARK(BM_sfmt_next64_call);
 BENCHMARK(BM_mt19937_64_next64);
 BENCHMARK(BM_sfmt_fill32)->Arg(WORDS32);
 BENCHMARK(BM_mt19937_fill32)->Arg(WORDS32);

@@ -1,5 +1,5 @@
 // What the benchmark's two files share: the counters every case reports, and
-// the draws as the header inlines them (SFMT_INLINE_DRAWS), which live in a
+// the draws as the header inlines them by default, which live in a
 // file of their own so that the main file measures the library's calls.
 #ifndef SFMT_BENCH_H
 #define SFMT_BENCH_H
@@ -18,7 +18,7 @@ inline void report_values(benchmark::State &state, int64_t values_per_iteration)
                                                          benchmark::Counter::kInvert);
 }
 
-void BM_sfmt_next32_inline(benchmark::State &state);
-void BM_sfmt_next64_inline(benchmark::State &state);
+void BM_sfmt_next32(benchmark::State &state);
+void BM_sfmt_next64(benchmark::State &state);
 
 #endif

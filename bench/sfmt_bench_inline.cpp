@@ -1,9 +1,8 @@
-#define SFMT_INLINE_DRAWS
 #include "SFMT.h"
 
 #include "sfmt_bench.h"
 
-void BM_sfmt_next32_inline(benchmark::State &state) {
+void BM_sfmt_next32(benchmark::State &state) {
     sfmt_seed(BENCH_SEED);
     for (auto _ : state) {
         benchmark::DoNotOptimize(sfmt_next32());
@@ -11,7 +10,7 @@ void BM_sfmt_next32_inline(benchmark::State &state) {
     report_values(state, 1);
 }
 
-void BM_sfmt_next64_inline(benchmark::State &state) {
+void BM_sfmt_next64(benchmark::State &state) {
     sfmt_seed(BENCH_SEED);
     for (auto _ : state) {
         benchmark::DoNotOptimize(sfmt_next64());

@@ -2,6 +2,8 @@
 //
 // Reading order: constants, the state, the recursion step, block renewal,
 // seeding and period certification, then the operations built on them.
+// The library defines the draws as functions too, for programs that call them.
+#define SFMT_NO_INLINE_DRAWS
 #include "SFMT.h"
 
 #include "sfmt_internal.h"

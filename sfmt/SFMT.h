@@ -23,12 +23,12 @@
  * status 3, without running exit routines or flushing buffered output.
  * The stop is part of the contract: it stays active when NDEBUG is defined.
  *
- * Inline draws. A program that defines SFMT_INLINE_DRAWS before it includes
- * this header gets sfmt_next32 and sfmt_next64 as inline functions: the same
- * values, the same tests and stops, but a value from the current block costs
- * no call. Without it they are plain calls into the library, which also
- * leaves them open to replacement at link time (as the game's tests do);
- * a program that replaces them must not define SFMT_INLINE_DRAWS.
+ * Inline draws. sfmt_next32 and sfmt_next64 are inline functions: a value
+ * from the current block costs no call, and every other case goes to the
+ * library, with the same values, tests and stops. A program that defines
+ * SFMT_NO_INLINE_DRAWS before it includes this header gets them as plain
+ * calls into the library instead, which leaves them open to replacement at
+ * link time (as the game's tests do).
  *
  * The header serves C (C99 or later) and C++ alike.
  */
@@ -53,7 +53,7 @@ void sfmt_seed_array(const uint32_t *seed_words, int32_t seed_length);
 
 /* Returns the next 32-bit output.
  * Precondition: the generator is seeded ("initialized"). */
-#ifdef SFMT_INLINE_DRAWS
+#ifndef SFMT_NO_INLINE_DRAWS
 static inline uint32_t sfmt_next32(void);
 #else
 uint32_t sfmt_next32(void);
@@ -65,7 +65,7 @@ uint32_t sfmt_next32(void);
  * number of 32-bit outputs has been taken from the current block
  * ("idx % 2 == 0"), which holds unless an odd number of sfmt_next32 calls
  * came since the last seeding, fill or block renewal. */
-#ifdef SFMT_INLINE_DRAWS
+#ifndef SFMT_NO_INLINE_DRAWS
 static inline uint64_t sfmt_next64(void);
 #else
 uint64_t sfmt_next64(void);
@@ -143,7 +143,7 @@ static inline uint64_t sfmt_private_next64(void) {
     return sfmt_next64_checked();
 }
 
-#ifdef SFMT_INLINE_DRAWS
+#ifndef SFMT_NO_INLINE_DRAWS
 static inline uint32_t sfmt_next32(void) {
     return sfmt_private_next32();
 }

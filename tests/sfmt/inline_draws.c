@@ -2,7 +2,6 @@
  * C99 under the project's warnings, and the tests call its functions to show
  * that the inline draws give the same values and the same stops as the
  * library's calls. */
-#define SFMT_INLINE_DRAWS
 #include "SFMT.h"
 
 #include "inline_draws.h"
