@@ -64,80 +64,64 @@ void BM_mt19937_64_next64(benchmark::State &state) {
 
 // ---- Fills of one array -----------------------------------------------------
 
-void BM_sfmt_fill32(benchmark::State &state) {
+// Fills one array of `state.range(0)` words again and again, publishing it
+// after every fill so that no fill can be dropped.
+template <typename Word, typename Fill>
+void fill_repeatedly(benchmark::State &state, Fill fill) {
     const int64_t size = state.range(0);
-    std::vector<uint32_t> array(static_cast<size_t>(size));
-    sfmt_seed(BENCH_SEED);
+    std::vector<Word> array(static_cast<size_t>(size));
     for (auto _ : state) {
-        sfmt_fill32(array.data(), static_cast<int32_t>(size));
+        fill(array);
         benchmark::DoNotOptimize(array.data());
         benchmark::ClobberMemory();
     }
     report_values(state, size);
+}
+
+void BM_sfmt_fill32(benchmark::State &state) {
+    sfmt_seed(BENCH_SEED);
+    fill_repeatedly<uint32_t>(state, [](std::vector<uint32_t> &array) {
+        sfmt_fill32(array.data(), static_cast<int32_t>(array.size()));
+    });
 }
 
 void BM_mt19937_fill32(benchmark::State &state) {
-    const int64_t size = state.range(0);
-    std::vector<uint32_t> array(static_cast<size_t>(size));
     std::mt19937 engine(BENCH_SEED);
-    for (auto _ : state) {
+    fill_repeatedly<uint32_t>(state, [&engine](std::vector<uint32_t> &array) {
         for (uint32_t &word : array) {
             word = static_cast<uint32_t>(engine());
         }
-        benchmark::DoNotOptimize(array.data());
-        benchmark::ClobberMemory();
-    }
-    report_values(state, size);
+    });
 }
 
 void BM_memset_fill32(benchmark::State &state) {
-    const int64_t size = state.range(0);
-    std::vector<uint32_t> array(static_cast<size_t>(size));
     int byte = 0;
-    for (auto _ : state) {
+    fill_repeatedly<uint32_t>(state, [&byte](std::vector<uint32_t> &array) {
         std::memset(array.data(), byte++ & 0xff, array.size() * sizeof array[0]);
-        benchmark::DoNotOptimize(array.data());
-        benchmark::ClobberMemory();
-    }
-    report_values(state, size);
+    });
 }
 
 void BM_sfmt_fill64(benchmark::State &state) {
-    const int64_t size = state.range(0);
-    std::vector<uint64_t> array(static_cast<size_t>(size));
     sfmt_seed(BENCH_SEED);
-    for (auto _ : state) {
-        sfmt_fill64(array.data(), static_cast<int32_t>(size));
-        benchmark::DoNotOptimize(array.data());
-        benchmark::ClobberMemory();
-    }
-    report_values(state, size);
+    fill_repeatedly<uint64_t>(state, [](std::vector<uint64_t> &array) {
+        sfmt_fill64(array.data(), static_cast<int32_t>(array.size()));
+    });
 }
 
 void BM_mt19937_64_fill64(benchmark::State &state) {
-    const int64_t size = state.range(0);
-    std::vector<uint64_t> array(static_cast<size_t>(size));
     std::mt19937_64 engine(BENCH_SEED);
-    for (auto _ : state) {
+    fill_repeatedly<uint64_t>(state, [&engine](std::vector<uint64_t> &array) {
         for (uint64_t &word : array) {
             word = engine();
         }
-        benchmark::DoNotOptimize(array.data());
-        benchmark::ClobberMemory();
-    }
-    report_values(state, size);
+    });
 }
 
 void BM_memset_fill64(benchmark::State &state) {
-    const int64_t size = state.range(0);
-    std::vector<uint64_t> array(static_cast<size_t>(size));
     int byte = 0;
-    for (auto _ : state) {
+    fill_repeatedly<uint64_t>(state, [&byte](std::vector<uint64_t> &array) {
         std::memset(array.data(), byte++ & 0xff, array.size() * sizeof array[0]);
-        benchmark::DoNotOptimize(array.data());
-        benchmark::ClobberMemory();
-    }
-    report_values(state, size);
+    });
 }
 
 } // namespace
