@@ -8,12 +8,6 @@
 # checked too. Children of the other tests run outside memcheck: they are
 # timed, run under faketime or end on purpose (assertion stops), and memcheck
 # would change what they are tested for.
-#
-# Left out under memcheck: the CalendarTime cases of console_posix_test. Their
-# probe gets libfaketime through LD_PRELOAD, but the probe also inherits
-# memcheck's own LD_PRELOAD, and the later entry wins, so the clock is not
-# faked. valgrind.supp holds the one suppression: GoogleTest printing a test
-# parameter's padding bytes.
 #   VALGRIND_BUILD  build directory (default build-valgrind)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,8 +51,7 @@ for exe in "${executables[@]}"; do
     # %p: one log per process, children included.
     valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
         --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes \
-        --suppressions=.ci/valgrind.supp "${children[@]}" --log-file="$log.%p" \
-        "$exe" --gtest_brief=1 --gtest_filter='-*CalendarTime*' || status=$?
+        "${children[@]}" --log-file="$log.%p" "$exe" --gtest_brief=1 || status=$?
     # A child's error counts even when its test did not notice it (a process
     # that went on into an exec has no summary of its own).
     dirty=$(grep -l 'ERROR SUMMARY: [1-9]' "$log".* || true)

@@ -33,11 +33,25 @@ long now_ms() {
 // Runs the probe with standard output into a pipe; killed after 15 s.
 probe_run run_probe(const char *what, const std::vector<std::string> &additions = {}) {
     probe_run run = {false, 0, ""};
-    std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
+    // Each name once: the C library reads the first entry of a name, the
+    // dynamic loader the last, so an inherited LD_PRELOAD (as under memcheck)
+    // must not stand beside the one added here.
+    std::vector<std::string> environment = additions;
+    environment.push_back("LC_ALL=C.UTF-8");
+    const auto named = [&environment](const std::string &entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        for (const std::string &present : environment) {
+            if (present.compare(0, name.size(), name) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (char **entry = environ; *entry != nullptr; entry++) {
-        environment.push_back(*entry);
+        if (!named(*entry)) {
+            environment.push_back(*entry);
+        }
     }
-    environment.insert(environment.begin(), additions.begin(), additions.end());
     std::vector<char *> envp;
     for (std::string &entry : environment) {
         envp.push_back(&entry[0]);

@@ -24,6 +24,11 @@ uint32_t showing(int face) {
     return 0xfffffff0U - (0xfffffff0U % 6) + static_cast<uint32_t>(face - 1);
 }
 
+// A failing case names itself rather than printing the struct's bytes.
+void PrintTo(const roll_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class roll_table : public testing::TestWithParam<roll_case> {};
 
 TEST_P(roll_table, sum_suffix_and_critical) {
