@@ -10,15 +10,8 @@ cd "$(dirname "$0")/.."
 
 build=${BATTERY_BUILD:-build-fuzz-stats}
 
-export DEBIAN_FRONTEND=noninteractive
-missing=()
-for p in dieharder g++ cmake make; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    apt-get update -q
-    apt-get install -y -q "${missing[@]}"
-fi
+source .ci/packages.sh
+install_missing dieharder g++ cmake make
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTSUKURU_BUILD_TESTS=OFF
 cmake --build "$build" -j "$(nproc)" --target sfmt_stream

@@ -9,15 +9,8 @@ cd "$(dirname "$0")/.."
 
 build=${BENCH_BUILD:-build-bench}
 
-export DEBIAN_FRONTEND=noninteractive
-missing=()
-for p in g++ cmake make libbenchmark-dev; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    apt-get update -q
-    apt-get install -y -q "${missing[@]}"
-fi
+source .ci/packages.sh
+install_missing g++ cmake make libbenchmark-dev
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTSUKURU_BUILD_TESTS=OFF -DTSUKURU_BUILD_BENCH=ON
 cmake --build "$build" -j "$(nproc)" --target sfmt_bench

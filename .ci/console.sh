@@ -5,16 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export DEBIAN_FRONTEND=noninteractive
-packages=(faketime locales)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    apt-get update -q
-    apt-get install -y -q "${missing[@]}"
-fi
+source .ci/packages.sh
+install_missing faketime locales
 
 build=build-ci-console
 cmake -S . -B "$build" -DTSUKURU_SANITIZE=ON

@@ -11,15 +11,8 @@ seconds=${FUZZ_SECONDS:-60}
 build=${FUZZ_BUILD:-build-fuzz-ci}
 targets=(fuzz_sfmt fuzz_key_decoder fuzz_turns)
 
-export DEBIAN_FRONTEND=noninteractive
-missing=()
-for p in clang libfuzzer-14-dev cmake make; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    apt-get update -q
-    apt-get install -y -q "${missing[@]}"
-fi
+source .ci/packages.sh
+install_missing clang libfuzzer-14-dev cmake make
 
 rm -rf "$build"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DTSUKURU_FUZZ=ON -DTSUKURU_BUILD_TESTS=OFF \

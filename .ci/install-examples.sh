@@ -9,17 +9,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TSUKURU_PKG_BUILD_DIR:-$root/build-pkg}
 
-missing=()
-command -v cmake >/dev/null || missing+=(cmake)
-command -v g++ >/dev/null || missing+=(g++)
-command -v cc >/dev/null || missing+=(gcc)
-command -v nm >/dev/null || missing+=(binutils)
-command -v pkg-config >/dev/null || missing+=(pkg-config)
-command -v dpkg-deb >/dev/null || missing+=(dpkg)
-if ((${#missing[@]} > 0)); then
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source "$root/.ci/packages.sh"
+install_missing cmake g++ gcc binutils pkg-config dpkg
 
 work=$(mktemp -d /tmp/tsukuru-install.XXXXXX)
 trap 'rm -rf "$work"' EXIT

@@ -14,15 +14,8 @@ cd "$(dirname "$0")/.."
 
 build=${VALGRIND_BUILD:-build-valgrind}
 
-export DEBIAN_FRONTEND=noninteractive
-missing=()
-for p in valgrind g++ cmake make libgtest-dev; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    apt-get update -q
-    apt-get install -y -q "${missing[@]}"
-fi
+source .ci/packages.sh
+install_missing valgrind g++ cmake make libgtest-dev
 
 # Debug: no optimisation, so that reports point at source lines and none
 # comes from code the compiler has rearranged.
