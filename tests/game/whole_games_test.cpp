@@ -3,55 +3,21 @@
 // the recorded number of draws.
 #include "SFMT.h"
 #include "game.h"
+#include "recorded_game.h"
 #include "scripted_console.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct recorded_game {
-    uint32_t seed = 0;
-    std::vector<int> keys;
-    int draws = -1;
-    std::string output;
-};
-
-// Reads a recording: comment lines, then "seed S", "keys K...", "draws D",
-// then everything after the line "--- output" is the output.
-recorded_game read_recording(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    EXPECT_TRUE(file) << "cannot open " << path;
-    recorded_game game;
-    std::string line;
-    while (std::getline(file, line) && line != "--- output") {
-        std::istringstream fields(line);
-        std::string name;
-        fields >> name;
-        if (name == "seed") {
-            fields >> game.seed;
-        } else if (name == "keys") {
-            for (int key; fields >> key;) {
-                game.keys.push_back(key);
-            }
-        } else if (name == "draws") {
-            fields >> game.draws;
-        }
-    }
-    std::ostringstream rest;
-    rest << file.rdbuf();
-    game.output = rest.str();
-    return game;
-}
-
 class whole_game : public testing::TestWithParam<const char *> {};
 
 TEST_P(whole_game, plays_as_recorded) {
-    const recorded_game game = read_recording(std::string(GAMES_DIR) + "/" + GetParam());
+    const recorded_game game =
+        read_recorded_game(std::string(RECORDED_GAMES_DIR) + "/" + GetParam());
     ASSERT_FALSE(game.keys.empty());
     ASSERT_GE(game.draws, 0);
 

@@ -3,6 +3,7 @@
 // that end a wait, and one whole game against its transcript.
 #include "cp932.h"
 #include "pty_session.h"
+#include "recorded_game.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,34 +95,6 @@ TEST(TerminalGame, UnknownSequencesAreNoCommand) {
     expect_clean_exit(session, before, repeated(FIRST_STATUS, 4) + EXIT_PROMPT);
 }
 
-struct transcript {
-    uint32_t seed = 0;
-    std::vector<int> keys;
-    std::string output;
-};
-
-transcript read_transcript(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    transcript game;
-    std::string line;
-    while (std::getline(file, line) && line != "--- output") {
-        std::istringstream words(line);
-        std::string word;
-        words >> word;
-        if (word == "seed") {
-            words >> game.seed;
-        } else if (word == "keys") {
-            for (int code = 0; words >> code;) {
-                game.keys.push_back(code);
-            }
-        }
-    }
-    std::ostringstream rest;
-    rest << file.rdbuf();
-    game.output = rest.str();
-    return game;
-}
-
 // The bytes a terminal sends for a key of that code, one code each.
 std::string key_bytes(int code) {
     return code == 8 ? std::string("\x7f") : std::string(1, static_cast<char>(code));
@@ -136,7 +107,7 @@ TEST(TerminalGame, WholeGameMatchesItsTranscript) {
     if (faketime.empty() || access(faketime.c_str(), R_OK) != 0) {
         GTEST_SKIP() << "libfaketime is not installed";
     }
-    const transcript game = read_transcript(TERMINAL_DATA_DIR "/120-and-above.txt");
+    const recorded_game game = read_recorded_game(RECORDED_GAMES_DIR "/120-and-above.txt");
     ASSERT_FALSE(game.keys.empty());
     ASSERT_LT(game.seed, 86400u);
     char clock[64];
