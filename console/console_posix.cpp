@@ -65,28 +65,55 @@ output_record output = {};
 
 // --- Output -------------------------------------------------------------
 
-bool equal_ignoring_case(const char *a, const char *b) {
-    for (; *a != '\0' && *b != '\0'; a++, b++) {
-        char lower_a = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
-        char lower_b = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
-        if (lower_a != lower_b) {
+// Whether a character set's name is one of Shift_JIS's, in any of the
+// spellings locales use: case, '-' and '_' do not count, and the name ends
+// at the end of the text or at a locale's modifier ('@').
+bool names_shift_jis(const char *codeset) {
+    static const char *const NAMES[] = {"shiftjis", "sjis", "cp932", "windows31j", "mskanji"};
+    char folded[32];
+    size_t length = 0;
+    for (const char *c = codeset; *c != '\0' && *c != '@'; c++) {
+        if (*c == '-' || *c == '_') {
+            continue;
+        }
+        if (length + 1 == sizeof folded) {
             return false;
         }
+        folded[length++] = *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
     }
-    return *a == *b;
+    folded[length] = '\0';
+    for (const char *name : NAMES) {
+        if (strcmp(folded, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The locale the user asked for, by the usual order of precedence.
+const char *requested_locale() {
+    static const char *const VARIABLES[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (const char *variable : VARIABLES) {
+        const char *value = getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return nullptr;
 }
 
 // Whether the user's locale writes Shift_JIS. The locale is taken only to
-// ask for its character set; everything else runs in the "C" locale.
+// ask for its character set; everything else runs in the "C" locale. A
+// locale that is asked for but not installed here still names its character
+// set after the '.' (ja_JP.SJIS), and its user's terminal expects that.
 bool locale_is_cp932() {
-    static const char *const NAMES[] = {"SHIFT_JIS", "SJIS",        "SHIFT-JIS",
-                                        "CP932",     "WINDOWS-31J", "MS_KANJI"};
     bool found = false;
     if (setlocale(LC_CTYPE, "") != nullptr) {
         const char *codeset = nl_langinfo(CODESET);
-        for (const char *name : NAMES) {
-            found = found || (codeset != nullptr && equal_ignoring_case(codeset, name));
-        }
+        found = codeset != nullptr && names_shift_jis(codeset);
+    } else if (const char *name = requested_locale()) {
+        const char *dot = strchr(name, '.');
+        found = dot != nullptr && names_shift_jis(dot + 1);
     }
     setlocale(LC_CTYPE, "C");
     return found;

@@ -173,6 +173,33 @@ TEST(TerminalGame, ShiftJisLocaleGetsCodePage932) {
     std::filesystem::remove_all(directory);
 }
 
+// A locale asked for but not installed here still names the character set
+// its user's terminal expects; only a Shift_JIS one gets code page 932.
+TEST(TerminalGame, UninstalledLocaleNamesTheCharacterSet) {
+    const struct {
+        std::vector<std::string> environment;
+        bool cp932;
+    } cases[] = {
+        {{"LOCPATH=/nonexistent", "LC_ALL=ja_JP.SJIS"}, true},
+        {{"LOCPATH=/nonexistent", "LC_ALL=", "LC_CTYPE=ja_JP.Shift_JIS@x", "LANG=C.UTF-8"}, true},
+        {{"LOCPATH=/nonexistent", "LC_ALL=", "LANG=ja_JP.cp932"}, true},
+        {{"LOCPATH=/nonexistent", "LC_ALL=ja_JP.UTF-8"}, false},
+        {{"LOCPATH=/nonexistent", "LC_ALL=ja_JP.eucJP"}, false},
+        {{"LOCPATH=/nonexistent", "LC_ALL=ja_JP"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.environment[1] + " " + (c.environment.size() > 2 ? c.environment[2] : ""));
+        session_options options;
+        options.environment = c.environment;
+        const struct termios before = starting_modes();
+        pty_session session;
+        ASSERT_TRUE(session.start(before, options));
+        ASSERT_TRUE(session.type_keys({"Q", "k"}));
+        expect_clean_exit(session, before,
+                          (c.cp932 ? to_cp932(FIRST_STATUS) : FIRST_STATUS) + EXIT_PROMPT);
+    }
+}
+
 // No controlling terminal: one line naming the cause, status 1, and the
 // status lines shown before still flushed to the redirected output.
 TEST(TerminalFailure, NoControllingTerminalEndsWithStatus1) {
