@@ -7,8 +7,8 @@
 constexpr int KEY_SEQUENCE_MAX = 16;
 
 struct key_decoding {
-    int consumed;  // bytes taken from the front of the input; 0 = need more bytes
-    int count;     // codes for this key press: 1, or 2 for 0 + extended code
+    int consumed; // bytes taken from the front of the input; 0 = need more bytes
+    int count;    // codes for this key press: 1, or 2 for 0 + extended code
     int codes[2];
 };
 
