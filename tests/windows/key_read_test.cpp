@@ -1,6 +1,8 @@
 // The console layer on a real console: programs run in a pseudo console, and
 // the test types into it the bytes a terminal sends, which the console turns
 // into key events.
+#include "read_file.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -74,20 +76,6 @@ DWORD WINAPI collect(void *argument) {
         LeaveCriticalSection(&shown.lock);
     }
     return 0;
-}
-
-std::string read_file(const std::string &path) {
-    std::string bytes;
-    FILE *file = fopen(path.c_str(), "rb");
-    if (file != nullptr) {
-        char block[256];
-        size_t count;
-        while ((count = fread(block, 1, sizeof block, file)) > 0) {
-            bytes.append(block, count);
-        }
-        fclose(file);
-    }
-    return bytes;
 }
 
 struct console_run {

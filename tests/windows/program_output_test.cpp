@@ -1,6 +1,8 @@
 // Starts the Windows programs without a console, with standard output and
 // standard error going to files, and checks the bytes they wrote and how they
 // ended.
+#include "read_file.h"
+
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -19,21 +21,6 @@ HANDLE inheritable_file(const char *path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-std::string read_file(const char *path) {
-    std::string bytes;
-    FILE *file = fopen(path, "rb");
-    if (file == nullptr) {
-        return bytes;
-    }
-    char block[4096];
-    size_t count;
-    while ((count = fread(block, 1, sizeof block, file)) > 0) {
-        bytes.append(block, count);
-    }
-    fclose(file);
-    return bytes;
 }
 
 // Runs program detached from any console (so a key read has nothing to
@@ -72,8 +59,8 @@ run_result run_detached(const std::string &program, const std::string &name) {
     CloseHandle(input);
     CloseHandle(output);
     CloseHandle(errors);
-    result.output = read_file(output_path.c_str());
-    result.errors = read_file(errors_path.c_str());
+    result.output = read_file(output_path);
+    result.errors = read_file(errors_path);
     return result;
 }
 
