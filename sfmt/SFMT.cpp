@@ -1,7 +1,10 @@
-// The generator: SFMT with the MT19937 parameter set, portable form.
+// The generator: a linear recurrence over 128-bit lanes with the parameter
+// set of Mersenne exponent 19937, in portable form.
 //
-// Reading order: constants, the state, the recursion step, block renewal,
-// seeding and period certification, then the operations built on them.
+// Reading order: constants, the recursion step, block renewal and fills,
+// seeding and period certification, then the operations built on them. Every
+// operation works on a generator value; the process-wide operations are the
+// same operations on one generator in static storage.
 // The library defines the draws as functions too, for programs that call them.
 #define SFMT_NO_INLINE_DRAWS
 #include "SFMT.h"
@@ -37,17 +40,18 @@ constexpr uint32_t MIX1_MULTIPLIER = 1664525U;
 constexpr uint32_t MIX2_MULTIPLIER = 1566083941U;
 constexpr int MIX_SHIFT = 27;
 
-static_assert(SFMT_PRIVATE_N32 == N32 && SFMT_PRIVATE_N64 == N64,
-              "the header's inline draws must see the same state size");
+// The saved form: the words, the read position, the seeded flag.
+constexpr int SAVED_POSITION = N32;
+constexpr int SAVED_SEEDED = N32 + 1;
+
+static_assert(SFMT_PRIVATE_N32 == N32, "the header's inline draws must see the same state size");
+static_assert(SFMT_SAVED_WORDS == N32 + 2, "the saved form is the words, position and flag");
 
 } // namespace
 
-// ---- State ------------------------------------------------------------------
-
-// The record itself is declared in SFMT.h, where the inline draws read it; its
-// 32-bit view is sfmt_element32 in sfmt_internal.h.
+// The process-wide generator: zero, and so unseeded, at program start.
 extern "C" {
-sfmt_state_record sfmt_state;
+sfmt_generator sfmt_state;
 }
 
 namespace {
@@ -125,21 +129,11 @@ inline lane128 sfmt_recursion(recursion_history &history, lane128 a, lane128 b) 
     return r;
 }
 
-// Lanes as the recursion sees them, wherever they are stored: the state, a
-// caller's 32-bit array or a caller's 64-bit array.
+// Lanes as the recursion sees them, wherever they are stored: a generator's
+// words or a caller's 32-bit array (word 4i + k is word k of lane i), or a
+// caller's 64-bit array (elements 2i and 2i + 1 are the two halves of lane
+// i, which is exactly how the recursion holds a lane).
 
-struct state_lanes {
-    uint64_t *element64;
-    lane128 load(int32_t i) const {
-        return {element64[2 * i], element64[2 * i + 1]};
-    }
-    void store(int32_t i, lane128 value) const {
-        element64[2 * i] = value.low;
-        element64[2 * i + 1] = value.high;
-    }
-};
-
-// Word 4i + k is word k of lane i.
 struct words32 {
     uint32_t *array;
     lane128 load(int32_t i) const {
@@ -155,20 +149,27 @@ struct words32 {
     }
 };
 
-// Elements 2i and 2i + 1 are the two halves of lane i, which is exactly how
-// the recursion holds a lane, and how the state holds it.
-using words64 = state_lanes;
+struct words64 {
+    uint64_t *array;
+    lane128 load(int32_t i) const {
+        return {array[2 * i], array[2 * i + 1]};
+    }
+    void store(int32_t i, lane128 value) const {
+        array[2 * i] = value.low;
+        array[2 * i + 1] = value.high;
+    }
+};
 
-state_lanes state() {
-    return {sfmt_state.element64};
+words32 state_of(sfmt_generator *g) {
+    return {g->words};
 }
 
 // ---- Block renewal ----------------------------------------------------------
 
 // Rewrites all lanes in place, in increasing order; c and d start as the old
 // lanes 154 and 155.
-void sfmt_regenerate() {
-    const state_lanes lane = state();
+void regenerate(sfmt_generator *g) {
+    const words32 lane = state_of(g);
     recursion_history history = sfmt_history(lane.load(LANES - 2), lane.load(LANES - 1));
     int32_t i = 0;
     // b still holds its value from before the pass...
@@ -188,8 +189,8 @@ void sfmt_regenerate() {
 // first LANES output lanes; afterwards the state holds the array's last
 // LANES lanes, as if the array had been produced by renewals of the state.
 template <typename Array>
-void sfmt_generate_block(Array array, int32_t lanes) {
-    const state_lanes lane = state();
+void generate_block(sfmt_generator *g, Array array, int32_t lanes) {
+    const words32 lane = state_of(g);
     recursion_history history = sfmt_history(lane.load(LANES - 2), lane.load(LANES - 1));
     int32_t i = 0;
     for (; i < LANES - LANE_OFFSET; i++) {
@@ -232,17 +233,9 @@ uint32_t sfmt_mix2(uint32_t x) {
 
 // The words that seeding from an array works on, positions taken modulo N32.
 struct seed_words_view {
-    uint32_t operator[](int32_t i) const {
-        return sfmt_element32(i % N32);
-    }
-    void set(int32_t i, uint32_t value) const {
-        sfmt_set_element32(i % N32, value);
-    }
-    void add(int32_t i, uint32_t value) const {
-        set(i, (*this)[i] + value);
-    }
-    void exclusive_or(int32_t i, uint32_t value) const {
-        set(i, (*this)[i] ^ value);
+    uint32_t *w;
+    uint32_t &operator[](int32_t i) const {
+        return w[i % N32];
     }
 };
 
@@ -253,14 +246,31 @@ struct seed_words_view {
 #define SFMT_REQUIRE(condition)                                                                    \
     ((condition) ? static_cast<void>(0) : sfmt_assert_stop(#condition, __LINE__))
 
+// The fills' common tests, in their documented order, with the texts of the
+// 32-bit or 64-bit fill.
+void require_fill(const sfmt_generator *g, int32_t size, int32_t words_per_lane) {
+    const bool initialized = g->seeded != 0;
+    SFMT_REQUIRE(initialized);
+    const int32_t idx = N32 - g->unread;
+    SFMT_REQUIRE(idx == N32);
+    if (words_per_lane == 4) {
+        SFMT_REQUIRE(size % 4 == 0);
+        SFMT_REQUIRE(size >= N32);
+    } else {
+        SFMT_REQUIRE(size % 2 == 0);
+        SFMT_REQUIRE(size >= N64);
+    }
+}
+
 } // namespace
 
-// Makes the period the full 2^19937 - 1: the parity of lane 0 AND PARITY must
-// be odd; if it is even, flip the lowest set bit of PARITY in lane 0.
-void sfmt_certify_period() {
+// Makes the period a multiple of 2^19937 - 1: the parity of lane 0 AND
+// PARITY must be odd; if it is even, flip the lowest set bit of PARITY in
+// lane 0.
+void sfmt_certify_period(sfmt_generator *g) {
     uint32_t inner = 0;
     for (int32_t k = 0; k < 4; k++) {
-        inner ^= sfmt_element32(k) & PARITY[k];
+        inner ^= g->words[k] & PARITY[k];
     }
     for (int shift = 16; shift > 0; shift >>= 1) {
         inner ^= inner >> shift;
@@ -272,7 +282,7 @@ void sfmt_certify_period() {
         for (int bit = 0; bit < 32; bit++) {
             const uint32_t probe = 1U << bit;
             if ((PARITY[k] & probe) != 0) {
-                sfmt_set_element32(k, sfmt_element32(k) ^ probe);
+                g->words[k] ^= probe;
                 return;
             }
         }
@@ -283,31 +293,31 @@ void sfmt_certify_period() {
 
 extern "C" {
 
-void sfmt_seed(uint32_t seed) {
+void sfmt_generator_seed(sfmt_generator *g, uint32_t seed) {
     uint32_t e = seed;
-    sfmt_set_element32(0, e);
+    g->words[0] = e;
     for (int32_t n = 1; n < N32; n++) {
         e = SEED_MULTIPLIER * (e ^ (e >> 30)) + static_cast<uint32_t>(n);
-        sfmt_set_element32(n, e);
+        g->words[n] = e;
     }
-    sfmt_state.idx = N32;
-    sfmt_certify_period();
-    sfmt_state.initialized = 1;
+    g->unread = 0;
+    sfmt_certify_period(g);
+    g->seeded = 1;
 }
 
-void sfmt_seed_array(const uint32_t *seed_words, int32_t seed_length) {
-    memset(sfmt_state.element64, SEED_FILL_BYTE, sizeof sfmt_state.element64);
-    const seed_words_view w;
+void sfmt_generator_seed_array(sfmt_generator *g, const uint32_t *seed_words, int32_t seed_length) {
+    memset(g->words, SEED_FILL_BYTE, sizeof g->words);
+    const seed_words_view w{g->words};
     // Iterations of the first two loops together: the seed length, but at
     // least N32 - 1 (written so that the largest length cannot overflow).
     const int32_t count = seed_length >= N32 ? seed_length : N32 - 1;
     const int32_t last = N32 - 1;
 
     uint32_t r = sfmt_mix1(w[0] ^ w[SEED_MIDDLE] ^ w[last]);
-    w.add(SEED_MIDDLE, r);
+    w[SEED_MIDDLE] += r;
     r += static_cast<uint32_t>(seed_length);
-    w.add(SEED_MIDDLE + SEED_LAG, r);
-    w.set(0, r);
+    w[SEED_MIDDLE + SEED_LAG] += r;
+    w[0] = r;
 
     // The first two loops differ only in the addend: the seed word, while
     // there is one, plus the position.
@@ -318,82 +328,145 @@ void sfmt_seed_array(const uint32_t *seed_words, int32_t seed_length) {
             addend += seed_words[j];
         }
         r = sfmt_mix1(w[i] ^ w[i + SEED_MIDDLE] ^ w[i + last]);
-        w.add(i + SEED_MIDDLE, r);
+        w[i + SEED_MIDDLE] += r;
         r += addend;
-        w.add(i + SEED_MIDDLE + SEED_LAG, r);
-        w.set(i, r);
+        w[i + SEED_MIDDLE + SEED_LAG] += r;
+        w[i] = r;
         i = (i + 1) % N32;
     }
     for (int32_t j = 0; j < N32; j++) {
         r = sfmt_mix2(w[i] + w[i + SEED_MIDDLE] + w[i + last]);
-        w.exclusive_or(i + SEED_MIDDLE, r);
+        w[i + SEED_MIDDLE] ^= r;
         r -= static_cast<uint32_t>(i);
-        w.exclusive_or(i + SEED_MIDDLE + SEED_LAG, r);
-        w.set(i, r);
+        w[i + SEED_MIDDLE + SEED_LAG] ^= r;
+        w[i] = r;
         i = (i + 1) % N32;
     }
 
-    sfmt_state.idx = N32;
-    sfmt_certify_period();
-    sfmt_state.initialized = 1;
+    g->unread = 0;
+    sfmt_certify_period(g);
+    g->seeded = 1;
 }
 
-// The draws. sfmt_next32 and sfmt_next64 take a value of the current block
-// in place, as the header's inline draws do, and come to the full paths only
-// once a block or to stop.
+// The draws' out-of-line part: the tests, in their documented order, and
+// the renewal once the block is used up. The inline draws then take the
+// value themselves.
 
-uint32_t sfmt_next32_checked(void) {
-    const bool initialized = sfmt_state.initialized != 0;
+void sfmt_private_renew32(sfmt_generator *g) {
+    const bool initialized = g->seeded != 0;
     SFMT_REQUIRE(initialized);
-    if (sfmt_state.idx >= N32) {
-        sfmt_regenerate();
-        sfmt_state.idx = 0;
-    }
-    return sfmt_element32(sfmt_state.idx++);
+    regenerate(g);
+    g->unread = N32;
 }
 
-uint64_t sfmt_next64_checked(void) {
-    const bool initialized = sfmt_state.initialized != 0;
+void sfmt_private_renew64(sfmt_generator *g) {
+    const bool initialized = g->seeded != 0;
     SFMT_REQUIRE(initialized);
-    const int32_t idx = sfmt_state.idx;
+    const int32_t idx = N32 - g->unread;
     SFMT_REQUIRE(idx % 2 == 0);
-    if (idx >= N32) {
-        sfmt_regenerate();
-        sfmt_state.idx = 0;
+    if (g->unread == 0) {
+        regenerate(g);
+        g->unread = N32;
     }
-    const int32_t n = sfmt_state.idx;
-    sfmt_state.idx = n + 2;
-    return sfmt_state.element64[n / 2];
+}
+
+void sfmt_generator_fill32(sfmt_generator *g, uint32_t *array, int32_t size) {
+    require_fill(g, size, 4);
+    generate_block(g, words32{array}, size / 4);
+}
+
+void sfmt_generator_fill64(sfmt_generator *g, uint64_t *array, int32_t size) {
+    require_fill(g, size, 2);
+    generate_block(g, words64{array}, size / 2);
+}
+
+int sfmt_generator_advance(sfmt_generator *g, uint64_t n) {
+    if (g->seeded == 0) {
+        return 1;
+    }
+    // What is left of the current block, then whole blocks renewed without
+    // being read, then the start of the last block.
+    if (n < static_cast<uint64_t>(g->unread)) {
+        g->unread -= static_cast<int32_t>(n);
+        return 0;
+    }
+    n -= static_cast<uint64_t>(g->unread);
+    g->unread = 0;
+    for (; n >= static_cast<uint64_t>(N32); n -= N32) {
+        regenerate(g);
+    }
+    if (n > 0) {
+        regenerate(g);
+        g->unread = N32 - static_cast<int32_t>(n);
+    }
+    return 0;
+}
+
+void sfmt_generator_save(const sfmt_generator *g, uint32_t words[SFMT_SAVED_WORDS]) {
+    if (g->seeded == 0) {
+        memset(words, 0, SFMT_SAVED_WORDS * sizeof words[0]);
+        return;
+    }
+    memcpy(words, g->words, sizeof g->words);
+    words[SAVED_POSITION] = static_cast<uint32_t>(N32 - g->unread);
+    words[SAVED_SEEDED] = 1;
+}
+
+int sfmt_generator_load(sfmt_generator *g, const uint32_t words[SFMT_SAVED_WORDS]) {
+    const uint32_t position = words[SAVED_POSITION];
+    const uint32_t seeded = words[SAVED_SEEDED];
+    if (position > static_cast<uint32_t>(N32) || seeded > 1) {
+        return 1;
+    }
+    if (seeded == 0) {
+        memset(g, 0, sizeof *g);
+        return 0;
+    }
+    uint32_t any = 0;
+    for (int32_t n = 0; n < N32; n++) {
+        any |= words[n];
+    }
+    if (any == 0) {
+        return 1; // the recursion would give zeros for ever
+    }
+    memcpy(g->words, words, sizeof g->words);
+    g->unread = N32 - static_cast<int32_t>(position);
+    g->seeded = 1;
+    return 0;
+}
+
+// ---- The process-wide generator ---------------------------------------------
+
+void sfmt_seed(uint32_t seed) {
+    sfmt_generator_seed(&sfmt_state, seed);
+}
+
+void sfmt_seed_array(const uint32_t *seed_words, int32_t seed_length) {
+    sfmt_generator_seed_array(&sfmt_state, seed_words, seed_length);
 }
 
 uint32_t sfmt_next32(void) {
-    return sfmt_private_next32();
+    return sfmt_generator_next32(&sfmt_state);
 }
 
 uint64_t sfmt_next64(void) {
-    return sfmt_private_next64();
+    return sfmt_generator_next64(&sfmt_state);
+}
+
+double sfmt_next_double(void) {
+    return sfmt_generator_next_double(&sfmt_state);
+}
+
+float sfmt_next_float(void) {
+    return sfmt_generator_next_float(&sfmt_state);
 }
 
 void sfmt_fill32(uint32_t *array, int32_t size) {
-    const bool initialized = sfmt_state.initialized != 0;
-    SFMT_REQUIRE(initialized);
-    const int32_t idx = sfmt_state.idx;
-    SFMT_REQUIRE(idx == N32);
-    SFMT_REQUIRE(size % 4 == 0);
-    SFMT_REQUIRE(size >= N32);
-    sfmt_generate_block(words32{array}, size / 4);
-    sfmt_state.idx = N32;
+    sfmt_generator_fill32(&sfmt_state, array, size);
 }
 
 void sfmt_fill64(uint64_t *array, int32_t size) {
-    const bool initialized = sfmt_state.initialized != 0;
-    SFMT_REQUIRE(initialized);
-    const int32_t idx = sfmt_state.idx;
-    SFMT_REQUIRE(idx == N32);
-    SFMT_REQUIRE(size % 2 == 0);
-    SFMT_REQUIRE(size >= N64);
-    sfmt_generate_block(words64{array}, size / 2);
-    sfmt_state.idx = N32;
+    sfmt_generator_fill64(&sfmt_state, array, size);
 }
 
 const char *sfmt_id_string(void) {

@@ -1,16 +1,29 @@
 /*
- * SFMT.h - SIMD-oriented Fast Mersenne Twister, parameter set MT19937
- * (period 2^19937 - 1), in portable form: plain 32-bit integer arithmetic,
- * no vector instructions, the same outputs on every byte order.
+ * SFMT.h - the sfmt pseudo-random number generator.
  *
- * One process-wide generator state lives in static storage inside the
- * module; every operation works on it. There are no handles, nothing is
- * allocated, and no operation performs input or output except the
- * assertion stop described below. Use the module from one thread at a time.
+ * The generator is a linear recurrence over 128-bit lanes: 156 lanes of
+ * state, each new lane made from four earlier ones with shifts, a mask and
+ * exclusive or; the parameter set is the one of Mersenne exponent 19937
+ * (see sfmt_id_string), and the period of every seeded generator is a
+ * multiple of 2^19937 - 1. The code is portable: for every seed the outputs
+ * are the same on every compiler and byte order.
  *
- * One output sequence: 32-bit draws, 64-bit draws and bulk fills all take
- * their values from the same stream of 32-bit words. A 64-bit value is two
- * consecutive words, the earlier one as its low half.
+ * A generator is a value, sfmt_generator: declare as many as you like, where
+ * you like (stack, static storage, inside your own structs, arrays of them),
+ * copy one by assignment to fork its sequence, save it as words and load it
+ * back on any machine. Nothing is allocated and nothing is shared, so each
+ * thread may own generators of its own; one generator is for one thread at a
+ * time. The sfmt_generator_* operations work on the generator they are given.
+ *
+ * The process-wide operations (sfmt_seed, sfmt_next32, ...) work on one
+ * generator in static storage that the library holds for the whole program.
+ * They are exactly the value operations applied to that generator.
+ *
+ * One output sequence: 32-bit draws, 64-bit draws, bulk fills and real
+ * numbers all take their values from the same stream of 32-bit words. A
+ * 64-bit value is two consecutive words, the earlier one as its low half.
+ * Outputs come in blocks of 624 words: a draw that finds the current block
+ * used up renews the whole state first.
  *
  * Preconditions and the assertion stop. An operation that has preconditions
  * tests them in the order listed with it, before it changes anything. The
@@ -22,15 +35,25 @@
  * unbuffered to standard error and ends the process at once with exit
  * status 3, without running exit routines or flushing buffered output.
  * The stop is part of the contract: it stays active when NDEBUG is defined.
+ * The conditions mean:
+ *   "initialized"   the generator has been seeded;
+ *   "idx % 2 == 0"  an even number of 32-bit outputs has been taken from the
+ *                   current block (true unless an odd number of single
+ *                   32-bit draws came since the last seeding, fill or
+ *                   renewal);
+ *   "idx == N32"    the current block is used up: right after seeding,
+ *                   after a fill, or after a multiple of 624 single draws;
+ *   "size % 4 == 0", "size % 2 == 0", "size >= N32" (624), "size >= N64"
+ *                   (312): the fills' sizes.
  *
- * Inline draws. sfmt_next32 and sfmt_next64 are inline functions: a value
- * from the current block costs no call, and every other case goes to the
- * library, with the same values, tests and stops. A program that defines
- * SFMT_NO_INLINE_DRAWS before it includes this header gets them as plain
- * calls into the library instead, which leaves them open to replacement at
- * link time (as the game's tests do).
+ * Inline draws. The draws are inline functions: a value from the current
+ * block costs no call, and every other case goes to the library, with the
+ * same values, tests and stops. A program that defines SFMT_NO_INLINE_DRAWS
+ * before it includes this header gets them as plain calls into the library
+ * instead, which leaves them open to replacement at link time.
  *
- * The header serves C (C99 or later) and C++ alike.
+ * The header serves C (C99 or later) and C++ alike; sfmt.hpp has standard
+ * C++ random number engines built on it.
  */
 #ifndef SFMT_H
 #define SFMT_H
@@ -41,14 +64,98 @@
 extern "C" {
 #endif
 
-/* Seeds the generator from one 32-bit integer; every value, 0 included, is
- * valid. May be called at any time, also again: the state is rewritten
- * whole, so the same seed restarts the same sequence. */
+/* ---- A generator value --------------------------------------------------- */
+
+/* One generator. Its members are private: use the operations below. A
+ * generator in static storage, or one initialized as {0} (C) or {} (C++),
+ * is unseeded: it saves and loads as unseeded, and a draw or fill from it
+ * stops with "initialized". Any other generator is seeded by a seeding or a
+ * load before its first use. Copying a generator by assignment gives a
+ * second, independent generator with the same future outputs. */
+typedef struct sfmt_generator sfmt_generator;
+
+/* Seeds g from one 32-bit integer; every value, 0 included, is valid. May
+ * be called at any time, also again: the state is rewritten whole, so the
+ * same seed restarts the same sequence. */
+void sfmt_generator_seed(sfmt_generator *g, uint32_t seed);
+
+/* Seeds g from seed_length words of seed_words (read only; the caller
+ * passes at least that many). Any length is accepted: 0 or a negative
+ * length reads no word. May be called at any time, also again. */
+void sfmt_generator_seed_array(sfmt_generator *g, const uint32_t *seed_words, int32_t seed_length);
+
+/* Returns the next 32-bit output of g.
+ * Precondition: g is seeded ("initialized"). */
+static inline uint32_t sfmt_generator_next32(sfmt_generator *g);
+
+/* Returns the next 64-bit output of g: its next two 32-bit outputs, the
+ * first as the low half.
+ * Preconditions, in order: "initialized"; "idx % 2 == 0". */
+static inline uint64_t sfmt_generator_next64(sfmt_generator *g);
+
+/* Writes the next size 32-bit outputs of g into array (at least size
+ * words), exactly as size calls of sfmt_generator_next32 would return them;
+ * the draw after the fill continues the sequence. No allocation and no
+ * intermediate buffer: the array itself holds the recursion's history.
+ * Preconditions, in order: "initialized"; "idx == N32"; "size % 4 == 0";
+ * "size >= N32". */
+void sfmt_generator_fill32(sfmt_generator *g, uint32_t *array, int32_t size);
+
+/* Writes the next size 64-bit outputs of g into array (at least size
+ * elements), exactly as size calls of sfmt_generator_next64 would.
+ * Preconditions, in order: "initialized"; "idx == N32"; "size % 2 == 0";
+ * "size >= N64". */
+void sfmt_generator_fill64(sfmt_generator *g, uint64_t *array, int32_t size);
+
+/* Returns a double in [0, 1) with 53 random bits: (a * 2^26 + b) / 2^53,
+ * where a is the next 32-bit output shifted right by 5 and b the one after
+ * it shifted right by 6. Takes two 32-bit outputs at any position, so it
+ * never stops on a seeded generator (not even after an odd number of
+ * 32-bit draws). Precondition: "initialized". */
+static inline double sfmt_generator_next_double(sfmt_generator *g);
+
+/* Returns a float in [0, 1) with 24 random bits: the next 32-bit output
+ * shifted right by 8, divided by 2^24. Takes one 32-bit output.
+ * Precondition: "initialized". */
+static inline float sfmt_generator_next_float(sfmt_generator *g);
+
+/* Moves g on by n 32-bit outputs, 0 <= n < 2^64, from any position: the
+ * outputs that follow are exactly those that would follow n calls of
+ * sfmt_generator_next32. The 64-bit draws and the fills keep their
+ * preconditions, counted as if the n words had been drawn. Returns 0; on an
+ * unseeded generator returns nonzero and leaves it unchanged. */
+int sfmt_generator_advance(sfmt_generator *g, uint64_t n);
+
+/* The number of words of a saved generator. */
+#define SFMT_SAVED_WORDS 626
+
+/* Writes the whole state of g as SFMT_SAVED_WORDS plain 32-bit values, the
+ * same on every machine and byte order, so that a program can store them
+ * in any form it likes and load them back anywhere:
+ *   words[0] to words[623]  the state's 624 words, in output order (a seeded
+ *                           generator whose block is used up renews these
+ *                           words at its next draw; otherwise its next draw
+ *                           is words[words[624]]);
+ *   words[624]              the read position in the block, 0 to 624: the
+ *                           number of the block's words already drawn;
+ *   words[625]              1 if g is seeded, 0 if not.
+ * An unseeded generator saves as SFMT_SAVED_WORDS zeros. */
+void sfmt_generator_save(const sfmt_generator *g, uint32_t words[SFMT_SAVED_WORDS]);
+
+/* Makes g the generator that words describe, in the form that
+ * sfmt_generator_save writes. Returns 0 on success. Refuses, with a nonzero
+ * result and g unchanged: a read position above 624, a seeded flag other
+ * than 0 or 1, and a seeded state whose 624 words are all zero. With the
+ * flag 0, g becomes unseeded whatever the other words hold. Never stops the
+ * process. */
+int sfmt_generator_load(sfmt_generator *g, const uint32_t words[SFMT_SAVED_WORDS]);
+
+/* ---- The process-wide generator ------------------------------------------- */
+
+/* sfmt_generator_seed on the process-wide generator. */
 void sfmt_seed(uint32_t seed);
 
-/* Seeds the generator from seed_length words of seed_words (read only; the
- * caller passes at least that many). Any length is accepted: 0 or a
- * negative length reads no word. May be called at any time, also again. */
+/* sfmt_generator_seed_array on the process-wide generator. */
 void sfmt_seed_array(const uint32_t *seed_words, int32_t seed_length);
 
 /* Returns the next 32-bit output.
@@ -61,10 +168,7 @@ uint32_t sfmt_next32(void);
 
 /* Returns the next 64-bit output: the next two 32-bit outputs, the first as
  * the low half.
- * Preconditions, in order: the generator is seeded ("initialized"); an even
- * number of 32-bit outputs has been taken from the current block
- * ("idx % 2 == 0"), which holds unless an odd number of sfmt_next32 calls
- * came since the last seeding, fill or block renewal. */
+ * Preconditions, in order: "initialized"; "idx % 2 == 0". */
 #ifndef SFMT_NO_INLINE_DRAWS
 static inline uint64_t sfmt_next64(void);
 #else
@@ -72,84 +176,125 @@ uint64_t sfmt_next64(void);
 #endif
 
 /* Writes the next size 32-bit outputs into array (at least size words),
- * exactly as size calls of sfmt_next32 would return them; the draw after
- * the fill continues the sequence. No allocation, no intermediate buffer.
- * Preconditions, in order: seeded ("initialized"); the current block is
- * used up ("idx == N32": right after seeding, after another fill, or after
- * a multiple of 624 single draws); "size % 4 == 0"; "size >= N32" (624). */
+ * exactly as size calls of sfmt_next32 would return them.
+ * Preconditions, in order: "initialized"; "idx == N32"; "size % 4 == 0";
+ * "size >= N32". */
 void sfmt_fill32(uint32_t *array, int32_t size);
 
 /* Writes the next size 64-bit outputs into array (at least size elements),
  * exactly as size calls of sfmt_next64 would return them.
- * Preconditions, in order: seeded ("initialized"); "idx == N32", as for
- * sfmt_fill32; "size % 2 == 0"; "size >= N64" (312). */
+ * Preconditions, in order: "initialized"; "idx == N32"; "size % 2 == 0";
+ * "size >= N64". */
 void sfmt_fill64(uint64_t *array, int32_t size);
+
+/* sfmt_generator_next_double and sfmt_generator_next_float on the
+ * process-wide generator: two 32-bit outputs and one. */
+#ifndef SFMT_NO_INLINE_DRAWS
+static inline double sfmt_next_double(void);
+static inline float sfmt_next_float(void);
+#else
+double sfmt_next_double(void);
+float sfmt_next_float(void);
+#endif
 
 /* Returns the identification string of the parameter set,
  * "SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6". */
 const char *sfmt_id_string(void);
 
-/* Returns the smallest size that sfmt_fill32 accepts: 624. */
+/* Returns the smallest size that the 32-bit fills accept: 624. */
 int32_t sfmt_min_size32(void);
 
-/* Returns the smallest size that sfmt_fill64 accepts: 312. */
+/* Returns the smallest size that the 64-bit fills accept: 312. */
 int32_t sfmt_min_size64(void);
 
 /* ---- Private ---------------------------------------------------------------
- * Nothing below is part of the interface; never use it directly. The state
- * is declared here only so that the inline draws can take a value from the
- * current block themselves. Every other case (unseeded, block used up, odd
- * position) goes to the out-of-line full paths, which make the documented
- * tests in the documented order.
+ * Nothing below is part of the interface; never use it directly. The record
+ * is complete here so that callers can hold generators by value and the
+ * inline draws can take a value from the current block themselves. Every
+ * other case (unseeded, block used up, odd position) goes to the library,
+ * which makes the documented tests in the documented order.
  */
 
-enum { SFMT_PRIVATE_N32 = 624, SFMT_PRIVATE_N64 = 312 };
+enum { SFMT_PRIVATE_N32 = 624 };
 
-/* The generator state, zero at program start. */
-typedef struct sfmt_state_record {
-    /* The 156 lanes of 128 bits, held as the 64-bit view: lane i is
-     * element64[2i] (words 1:0) and element64[2i + 1] (words 3:2). 32-bit
-     * element n is the low half of element64[n / 2] for even n, the high
-     * half for odd n, so the element order is the same on any byte order. */
-    uint64_t element64[SFMT_PRIVATE_N64];
-    int32_t idx;         /* next 32-bit element to return; 624: block used up */
-    int32_t initialized; /* 0 until the first seeding, then 1 */
-} sfmt_state_record;
+#ifdef __cplusplus
+#define SFMT_PRIVATE_CAST(type, value) (static_cast<type>(value))
+#else
+#define SFMT_PRIVATE_CAST(type, value) ((type)(value))
+#endif
 
-extern sfmt_state_record sfmt_state;
+#if defined(__GNUC__)
+#define SFMT_PRIVATE_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
+#define SFMT_PRIVATE_ALIGNED __attribute__((aligned(16)))
+#else
+#define SFMT_PRIVATE_UNLIKELY(condition) (condition)
+#define SFMT_PRIVATE_ALIGNED
+#endif
 
-/* The draws' full paths, in the library: every test, every stop, renewal. */
-uint32_t sfmt_next32_checked(void);
-uint64_t sfmt_next64_checked(void);
+struct sfmt_generator {
+    /* Private. The 156 lanes of 128 bits, as 32-bit words: word k of lane i
+     * is words[4i + k], which is also the order of the outputs. */
+    SFMT_PRIVATE_ALIGNED uint32_t words[SFMT_PRIVATE_N32];
+    /* Private. Words of the current block not drawn yet, 0 to 624: the next
+     * draw takes words[624 - unread]; 0 means the block is used up, which is
+     * also what a zeroed, unseeded generator holds. */
+    int32_t unread;
+    /* Private. 0 until the first seeding or load of a seeded state, then 1. */
+    int32_t seeded;
+};
 
-/* The common case of a draw, a value from the current block, done in place;
- * everything else goes to the full path. The library's sfmt_next32 and
- * sfmt_next64 are these too. */
-static inline uint32_t sfmt_private_next32(void) {
-    const int32_t idx = sfmt_state.idx;
-    if (sfmt_state.initialized != 0 && (uint32_t)idx < SFMT_PRIVATE_N32) {
-        sfmt_state.idx = idx + 1;
-        return (uint32_t)(sfmt_state.element64[(uint32_t)idx / 2] >> (32 * (idx & 1)));
+/* The process-wide generator, unseeded at program start. */
+extern sfmt_generator sfmt_state;
+
+/* The library's side of the draws: tests "initialized" (and, for 64 bits,
+ * "idx % 2 == 0"), stops if one fails, and otherwise renews the state so
+ * that a whole block is unread again. */
+void sfmt_private_renew32(sfmt_generator *g);
+void sfmt_private_renew64(sfmt_generator *g);
+
+static inline uint32_t sfmt_generator_next32(sfmt_generator *g) {
+    if (SFMT_PRIVATE_UNLIKELY(g->unread == 0)) {
+        sfmt_private_renew32(g);
     }
-    return sfmt_next32_checked();
+    return g->words[SFMT_PRIVATE_N32 - g->unread--];
 }
 
-static inline uint64_t sfmt_private_next64(void) {
-    const int32_t idx = sfmt_state.idx;
-    if (sfmt_state.initialized != 0 && (uint32_t)idx < SFMT_PRIVATE_N32 && (idx & 1) == 0) {
-        sfmt_state.idx = idx + 2;
-        return sfmt_state.element64[(uint32_t)idx / 2];
+static inline uint64_t sfmt_generator_next64(sfmt_generator *g) {
+    int32_t n;
+    if (SFMT_PRIVATE_UNLIKELY(g->unread == 0 || (g->unread & 1) != 0)) {
+        sfmt_private_renew64(g);
     }
-    return sfmt_next64_checked();
+    n = SFMT_PRIVATE_N32 - g->unread;
+    g->unread -= 2;
+    return g->words[n] | SFMT_PRIVATE_CAST(uint64_t, g->words[n + 1]) << 32;
+}
+
+static inline double sfmt_generator_next_double(sfmt_generator *g) {
+    const uint32_t a = sfmt_generator_next32(g) >> 5;
+    const uint32_t b = sfmt_generator_next32(g) >> 6;
+    return (SFMT_PRIVATE_CAST(double, a) * 67108864.0 + SFMT_PRIVATE_CAST(double, b)) *
+           (1.0 / 9007199254740992.0);
+}
+
+static inline float sfmt_generator_next_float(sfmt_generator *g) {
+    return SFMT_PRIVATE_CAST(float, sfmt_generator_next32(g) >> 8) * (1.0f / 16777216.0f);
 }
 
 #ifndef SFMT_NO_INLINE_DRAWS
 static inline uint32_t sfmt_next32(void) {
-    return sfmt_private_next32();
+    return sfmt_generator_next32(&sfmt_state);
 }
 
 static inline uint64_t sfmt_next64(void) {
-    return sfmt_private_next64();
+    return sfmt_generator_next64(&sfmt_state);
+}
+
+static inline double sfmt_next_double(void) {
+    return sfmt_generator_next_double(&sfmt_state);
+}
+
+static inline float sfmt_next_float(void) {
+    return sfmt_generator_next_float(&sfmt_state);
 }
 #endif
 

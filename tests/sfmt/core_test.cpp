@@ -17,7 +17,7 @@ constexpr int N32 = 624;
 std::vector<uint32_t> state_words() {
     std::vector<uint32_t> words(N32);
     for (int n = 0; n < N32; n++) {
-        words[n] = sfmt_element32(n);
+        words[n] = sfmt_state.words[n];
     }
     return words;
 }
@@ -52,18 +52,19 @@ TEST(Core, SeedingWritesTheStateAndLeavesTheBlockUsedUp) {
         model.seed(seed);
         sfmt_seed(seed);
         for (int n = 0; n < N32; n++) {
-            ASSERT_EQ(sfmt_element32(n), model.element(n)) << "seed " << seed << ", element " << n;
+            ASSERT_EQ(sfmt_state.words[n], model.element(n))
+                << "seed " << seed << ", element " << n;
         }
-        EXPECT_EQ(sfmt_state.idx, N32);
-        EXPECT_EQ(sfmt_state.initialized, 1);
+        EXPECT_EQ(sfmt_idx(&sfmt_state), N32);
+        EXPECT_EQ(sfmt_state.seeded, 1);
     }
     // Before certification seed 0 gives element 0 = 0 and element 1 = 1; the
     // certification may only set bit 0 of element 0.
     sfmt_seed(0);
-    EXPECT_LE(sfmt_element32(0), 1U);
-    EXPECT_EQ(sfmt_element32(1), 1U);
+    EXPECT_LE(sfmt_state.words[0], 1U);
+    EXPECT_EQ(sfmt_state.words[1], 1U);
     sfmt_seed(0xffffffffU);
-    EXPECT_EQ(sfmt_element32(0) | 1U, 0xffffffffU);
+    EXPECT_EQ(sfmt_state.words[0] | 1U, 0xffffffffU);
 }
 
 // Outputs come in blocks: each is the renewed state in element order, and the
@@ -75,17 +76,17 @@ TEST(Core, BlockBoundaries) {
     const std::vector<uint32_t> block = state_words();
     EXPECT_NE(block, seeded) << "the first draw renews the state";
     EXPECT_EQ(first, block[0]);
-    EXPECT_EQ(sfmt_state.idx, 1);
+    EXPECT_EQ(sfmt_idx(&sfmt_state), 1);
     for (int n = 1; n < N32; n++) {
         ASSERT_EQ(sfmt_next32(), block[n]) << "draw " << n;
     }
     EXPECT_EQ(state_words(), block) << "the 624th draw does not renew";
-    EXPECT_EQ(sfmt_state.idx, N32);
+    EXPECT_EQ(sfmt_idx(&sfmt_state), N32);
     const uint32_t after = sfmt_next32();
     const std::vector<uint32_t> next_block = state_words();
     EXPECT_NE(next_block, block) << "the 625th draw renews";
     EXPECT_EQ(after, next_block[0]);
-    EXPECT_EQ(sfmt_state.idx, 1);
+    EXPECT_EQ(sfmt_idx(&sfmt_state), 1);
 }
 
 // Seeding again restarts the sequence, whatever was drawn in between and
@@ -147,10 +148,10 @@ TEST(Core, CertificationFlipsBitZeroExactlyWhenTheParityIsEven) {
     for (const auto &c : cases) {
         sfmt_seed(1);
         for (int k = 0; k < 4; k++) {
-            sfmt_set_element32(k, c.lane0[k]);
+            sfmt_state.words[k] = c.lane0[k];
         }
         const std::vector<uint32_t> before = state_words();
-        sfmt_certify_period();
+        sfmt_certify_period(&sfmt_state);
         std::vector<uint32_t> expected = before;
         if (c.flips) {
             expected[0] ^= 1U;
@@ -158,7 +159,7 @@ TEST(Core, CertificationFlipsBitZeroExactlyWhenTheParityIsEven) {
         EXPECT_EQ(state_words(), expected) << std::hex << c.lane0[0] << " " << c.lane0[1] << " "
                                            << c.lane0[2] << " " << c.lane0[3];
         // Afterwards the parity is odd, so a second run changes nothing.
-        sfmt_certify_period();
+        sfmt_certify_period(&sfmt_state);
         EXPECT_EQ(state_words(), expected);
     }
 }
@@ -168,7 +169,7 @@ TEST(Core, CertificationFlipsBitZeroExactlyWhenTheParityIsEven) {
 TEST(Core, EverySeedingLeavesTheParityOdd) {
     for (uint32_t seed = 0; seed < 2000; seed++) {
         sfmt_seed(seed);
-        const uint32_t inner = (sfmt_element32(0) & 1U) ^ (sfmt_element32(3) & 0x13c9e684U);
+        const uint32_t inner = (sfmt_state.words[0] & 1U) ^ (sfmt_state.words[3] & 0x13c9e684U);
         int ones = 0;
         for (int bit = 0; bit < 32; bit++) {
             ones += (inner >> bit) & 1U;
@@ -181,7 +182,7 @@ TEST(Core, EverySeedingLeavesTheParityOdd) {
             raw.word[n] = e;
         }
         reference::certify_period(raw);
-        ASSERT_EQ(sfmt_element32(0), raw.word[0]) << "seed " << seed;
+        ASSERT_EQ(sfmt_state.words[0], raw.word[0]) << "seed " << seed;
     }
 }
 

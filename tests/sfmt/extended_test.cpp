@@ -59,9 +59,10 @@ TEST(Fill, EqualsSingleDrawsAndLeavesTheLastLanesAsTheState) {
             filled.resize(c.size);
             sfmt_fill32(filled.data(), c.size);
         }
-        EXPECT_EQ(sfmt_state.idx, N32);
+        EXPECT_EQ(sfmt_idx(&sfmt_state), N32);
         for (int n = 0; n < N32; n++) {
-            ASSERT_EQ(sfmt_element32(n), filled[filled.size() - N32 + n]) << "state element " << n;
+            ASSERT_EQ(sfmt_state.words[n], filled[filled.size() - N32 + n])
+                << "state element " << n;
         }
         const uint64_t after = c.wide ? sfmt_next64() : sfmt_next32();
 
@@ -152,13 +153,13 @@ TEST(Fill, AcceptedWheneverTheBlockIsUsedUp) {
 TEST(Next64, TakesTwoElementsAndRenewsOnlyWhenTheBlockIsUsedUp) {
     sfmt_seed(SEED);
     const uint64_t first = sfmt_next64();
-    EXPECT_EQ(first, pair(sfmt_element32(0), sfmt_element32(1)));
-    EXPECT_EQ(sfmt_state.idx, 2);
+    EXPECT_EQ(first, pair(sfmt_state.words[0], sfmt_state.words[1]));
+    EXPECT_EQ(sfmt_idx(&sfmt_state), 2);
 
     sfmt_seed(SEED);
     EXPECT_EQ(sfmt_next32(), static_cast<uint32_t>(first));
     EXPECT_EQ(sfmt_next32(), static_cast<uint32_t>(first >> 32));
-    EXPECT_EQ(sfmt_next64(), pair(sfmt_element32(2), sfmt_element32(3)));
+    EXPECT_EQ(sfmt_next64(), pair(sfmt_state.words[2], sfmt_state.words[3]));
 
     sfmt_seed(SEED);
     for (int n = 0; n < 622; n++) {
@@ -166,17 +167,17 @@ TEST(Next64, TakesTwoElementsAndRenewsOnlyWhenTheBlockIsUsedUp) {
     }
     std::vector<uint32_t> block(N32);
     for (int n = 0; n < N32; n++) {
-        block[n] = sfmt_element32(n);
+        block[n] = sfmt_state.words[n];
     }
     EXPECT_EQ(sfmt_next64(), pair(block[622], block[623]));
-    EXPECT_EQ(sfmt_state.idx, N32);
+    EXPECT_EQ(sfmt_idx(&sfmt_state), N32);
     for (int n = 0; n < N32; n++) {
-        ASSERT_EQ(sfmt_element32(n), block[n]) << "no renewal at idx 622, element " << n;
+        ASSERT_EQ(sfmt_state.words[n], block[n]) << "no renewal at idx 622, element " << n;
     }
     const uint64_t renewed = sfmt_next64();
-    EXPECT_NE(sfmt_element32(0), block[0]);
-    EXPECT_EQ(renewed, pair(sfmt_element32(0), sfmt_element32(1)));
-    EXPECT_EQ(sfmt_state.idx, 2);
+    EXPECT_NE(sfmt_state.words[0], block[0]);
+    EXPECT_EQ(renewed, pair(sfmt_state.words[0], sfmt_state.words[1]));
+    EXPECT_EQ(sfmt_idx(&sfmt_state), 2);
 }
 
 // Seeding from an array, for lengths around the loops' turning points: the
@@ -195,10 +196,10 @@ TEST(SeedArray, MatchesTheReferenceModelForEveryKindOfLength) {
         sfmt_seed(1); // seeding from an array works from any state
         sfmt_next32();
         sfmt_seed_array(seed_words, length);
-        EXPECT_EQ(sfmt_state.idx, N32);
-        EXPECT_EQ(sfmt_state.initialized, 1);
+        EXPECT_EQ(sfmt_idx(&sfmt_state), N32);
+        EXPECT_EQ(sfmt_state.seeded, 1);
         for (int n = 0; n < N32; n++) {
-            ASSERT_EQ(sfmt_element32(n), model.element(n)) << "state element " << n;
+            ASSERT_EQ(sfmt_state.words[n], model.element(n)) << "state element " << n;
         }
         std::vector<uint32_t> draws(2 * N32 + 7);
         for (size_t n = 0; n < draws.size(); n++) {
