@@ -13,3 +13,11 @@ uint32_t inline_next32(void) {
 uint64_t inline_next64(void) {
     return sfmt_next64();
 }
+
+double inline_next_double(void) {
+    return sfmt_next_double();
+}
+
+float inline_next_float(void) {
+    return sfmt_next_float();
+}

@@ -1,4 +1,4 @@
-// sfmt_next32 and sfmt_next64 as the header inlines them, compiled as C.
+// The process-wide draws as the header inlines them, compiled as C.
 #ifndef INLINE_DRAWS_H
 #define INLINE_DRAWS_H
 
@@ -10,6 +10,8 @@ extern "C" {
 
 uint32_t inline_next32(void);
 uint64_t inline_next64(void);
+double inline_next_double(void);
+float inline_next_float(void);
 
 #ifdef __cplusplus
 }

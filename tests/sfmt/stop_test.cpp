@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #ifdef _WIN32
 #include <io.h>
@@ -25,136 +26,167 @@ namespace {
 uint32_t words[1300];
 uint64_t values[700];
 
-void draws32(int count) {
+// The operations that can stop, through one of the ways a program reaches
+// them: the process-wide calls, the process-wide inline draws compiled as C,
+// or a generator value.
+struct generator_api {
+    const char *name;
+    void (*seed)(uint32_t seed);
+    uint32_t (*next32)();
+    uint64_t (*next64)();
+    void (*fill32)(uint32_t *array, int32_t size);
+    void (*fill64)(uint64_t *array, int32_t size);
+    double (*next_double)();
+    float (*next_float)();
+};
+
+sfmt_generator value; // zero, so unseeded, like the process-wide one
+
+const generator_api APIS[] = {
+    {"calls", sfmt_seed, sfmt_next32, sfmt_next64, sfmt_fill32, sfmt_fill64, sfmt_next_double,
+     sfmt_next_float},
+    {"inline_from_c", sfmt_seed, inline_next32, inline_next64, sfmt_fill32, sfmt_fill64,
+     inline_next_double, inline_next_float},
+    {"value", [](uint32_t seed) { sfmt_generator_seed(&value, seed); },
+     [] { return sfmt_generator_next32(&value); }, [] { return sfmt_generator_next64(&value); },
+     [](uint32_t *array, int32_t size) { sfmt_generator_fill32(&value, array, size); },
+     [](uint64_t *array, int32_t size) { sfmt_generator_fill64(&value, array, size); },
+     [] { return sfmt_generator_next_double(&value); },
+     [] { return sfmt_generator_next_float(&value); }},
+};
+
+void draws32(const generator_api &g, int count) {
     for (int n = 0; n < count; n++) {
-        sfmt_next32();
+        g.next32();
     }
 }
 
 struct stop_case {
     const char *name;
-    void (*call)();
+    void (*call)(const generator_api &g);
     const char *condition;
 };
+
+void PrintTo(const generator_api &g, std::ostream *os) {
+    *os << g.name;
+}
 
 void PrintTo(const stop_case &c, std::ostream *os) {
     *os << c.name << " (\"" << c.condition << "\")";
 }
 
-// In the failure table's order: next32, next64 1-2, fill32 1-4, fill64 1-4.
+// In the failure table's order: next32, next64 1-2, fill32 1-4, fill64 1-4;
+// then the real numbers, which test only the first.
 const stop_case CASES[] = {
-    {"next32_unseeded", [] { sfmt_next32(); }, "initialized"},
-    {"inline_next32_unseeded", [] { inline_next32(); }, "initialized"},
-    {"next64_unseeded", [] { sfmt_next64(); }, "initialized"},
-    {"inline_next64_unseeded", [] { inline_next64(); }, "initialized"},
+    {"next32_unseeded", [](const generator_api &g) { g.next32(); }, "initialized"},
+    {"next64_unseeded", [](const generator_api &g) { g.next64(); }, "initialized"},
     {"next64_after_one_next32",
-     [] {
-         sfmt_seed(1);
-         sfmt_next32();
-         sfmt_next64();
-     },
-     "idx % 2 == 0"},
-    {"inline_next64_after_one_next32",
-     [] {
-         sfmt_seed(1);
-         inline_next32();
-         inline_next64();
+     [](const generator_api &g) {
+         g.seed(1);
+         g.next32();
+         g.next64();
      },
      "idx % 2 == 0"},
     // Odd at the end of the block: the test comes before any renewal.
     {"next64_after_623_next32",
-     [] {
-         sfmt_seed(1);
-         draws32(623);
-         sfmt_next64();
+     [](const generator_api &g) {
+         g.seed(1);
+         draws32(g, 623);
+         g.next64();
      },
      "idx % 2 == 0"},
-    {"fill32_unseeded_with_a_bad_size", [] { sfmt_fill32(words, 626); }, "initialized"},
-    {"fill32_unseeded_with_a_small_size", [] { sfmt_fill32(words, -4); }, "initialized"},
+    {"fill32_unseeded_with_a_bad_size", [](const generator_api &g) { g.fill32(words, 626); },
+     "initialized"},
+    {"fill32_unseeded_with_a_small_size", [](const generator_api &g) { g.fill32(words, -4); },
+     "initialized"},
     {"fill32_after_623_next32",
-     [] {
-         sfmt_seed(1);
-         draws32(623);
-         sfmt_fill32(words, 624);
+     [](const generator_api &g) {
+         g.seed(1);
+         draws32(g, 623);
+         g.fill32(words, 624);
      },
      "idx == N32"},
     {"fill32_after_one_next32_with_a_bad_size",
-     [] {
-         sfmt_seed(1);
-         sfmt_next32();
-         sfmt_fill32(words, 626);
+     [](const generator_api &g) {
+         g.seed(1);
+         g.next32();
+         g.fill32(words, 626);
      },
      "idx == N32"},
     {"fill32_size_626",
-     [] {
-         sfmt_seed(1);
-         sfmt_fill32(words, 626);
+     [](const generator_api &g) {
+         g.seed(1);
+         g.fill32(words, 626);
      },
      "size % 4 == 0"},
     {"fill32_size_minus_3",
-     [] {
-         sfmt_seed(1);
-         sfmt_fill32(words, -3);
+     [](const generator_api &g) {
+         g.seed(1);
+         g.fill32(words, -3);
      },
      "size % 4 == 0"},
     {"fill32_size_620",
-     [] {
-         sfmt_seed(1);
-         sfmt_fill32(words, 620);
+     [](const generator_api &g) {
+         g.seed(1);
+         g.fill32(words, 620);
      },
      "size >= N32"},
     {"fill32_size_0",
-     [] {
-         sfmt_seed(1);
-         sfmt_fill32(words, 0);
+     [](const generator_api &g) {
+         g.seed(1);
+         g.fill32(words, 0);
      },
      "size >= N32"},
     {"fill32_size_minus_4",
-     [] {
-         sfmt_seed(1);
-         sfmt_fill32(words, -4);
+     [](const generator_api &g) {
+         g.seed(1);
+         g.fill32(words, -4);
      },
      "size >= N32"},
-    {"fill64_unseeded_with_a_bad_size", [] { sfmt_fill64(values, 313); }, "initialized"},
-    {"fill64_unseeded_with_a_small_size", [] { sfmt_fill64(values, -2); }, "initialized"},
+    {"fill64_unseeded_with_a_bad_size", [](const generator_api &g) { g.fill64(values, 313); },
+     "initialized"},
+    {"fill64_unseeded_with_a_small_size", [](const generator_api &g) { g.fill64(values, -2); },
+     "initialized"},
     {"fill64_after_623_next32",
-     [] {
-         sfmt_seed(1);
-         draws32(623);
-         sfmt_fill64(values, 312);
+     [](const generator_api &g) {
+         g.seed(1);
+         draws32(g, 623);
+         g.fill64(values, 312);
      },
      "idx == N32"},
     {"fill64_after_one_next64_with_a_bad_size",
-     [] {
-         sfmt_seed(1);
-         sfmt_next64();
-         sfmt_fill64(values, 313);
+     [](const generator_api &g) {
+         g.seed(1);
+         g.next64();
+         g.fill64(values, 313);
      },
      "idx == N32"},
     {"fill64_size_313",
-     [] {
-         sfmt_seed(1);
-         sfmt_fill64(values, 313);
+     [](const generator_api &g) {
+         g.seed(1);
+         g.fill64(values, 313);
      },
      "size % 2 == 0"},
     {"fill64_size_minus_1",
-     [] {
-         sfmt_seed(1);
-         sfmt_fill64(values, -1);
+     [](const generator_api &g) {
+         g.seed(1);
+         g.fill64(values, -1);
      },
      "size % 2 == 0"},
     {"fill64_size_310",
-     [] {
-         sfmt_seed(1);
-         sfmt_fill64(values, 310);
+     [](const generator_api &g) {
+         g.seed(1);
+         g.fill64(values, 310);
      },
      "size >= N64"},
     {"fill64_size_minus_2",
-     [] {
-         sfmt_seed(1);
-         sfmt_fill64(values, -2);
+     [](const generator_api &g) {
+         g.seed(1);
+         g.fill64(values, -2);
      },
      "size >= N64"},
+    {"next_double_unseeded", [](const generator_api &g) { g.next_double(); }, "initialized"},
+    {"next_float_unseeded", [](const generator_api &g) { g.next_float(); }, "initialized"},
 };
 
 #ifdef _WIN32
@@ -201,25 +233,27 @@ class stop_report : public testing::MatcherInterface<const std::string &> {
 
 // Sends stdout to the captured stderr and leaves text in its buffer: if the
 // stop flushed buffered output, that text would show up in the report.
-void with_unflushed_output(void (*call)()) {
+void with_unflushed_output(const stop_case &c, const generator_api &g) {
     std::fflush(stdout);
     dup2(fileno(stderr), fileno(stdout));
     std::printf("buffered, never flushed");
-    call();
+    c.call(g);
 }
 
-class AssertionStop : public testing::TestWithParam<stop_case> {};
+class AssertionStop : public testing::TestWithParam<std::tuple<generator_api, stop_case>> {};
 
 TEST_P(AssertionStop, ReportsTheConditionAndExitsWithStatus3) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const stop_case &c = GetParam();
-    EXPECT_EXIT(with_unflushed_output(c.call), testing::ExitedWithCode(3),
+    const generator_api &g = std::get<0>(GetParam());
+    const stop_case &c = std::get<1>(GetParam());
+    EXPECT_EXIT(with_unflushed_output(c, g), testing::ExitedWithCode(3),
                 testing::Matcher<const std::string &>(new stop_report(c.condition)));
 }
 
-INSTANTIATE_TEST_SUITE_P(FailureTable, AssertionStop, testing::ValuesIn(CASES),
-                         [](const testing::TestParamInfo<stop_case> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    FailureTable, AssertionStop, testing::Combine(testing::ValuesIn(APIS), testing::ValuesIn(CASES)),
+    [](const testing::TestParamInfo<std::tuple<generator_api, stop_case>> &info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 } // namespace

@@ -1,0 +1,379 @@
+// sfmt.hpp - the sfmt generator as standard C++ random number engines.
+//
+// sfmt::engine (32-bit results) and sfmt::engine64 (64-bit results) meet the
+// standard's requirements for a random number engine, so they go wherever
+// std::mt19937 and std::mt19937_64 go: the standard distributions,
+// std::shuffle, std::generate. Each is a small value class over one
+// sfmt_generator (SFMT.h): copying an engine forks its sequence, each thread
+// may own engines of its own, nothing is allocated.
+//
+//   sfmt::engine e(s)     the outputs of sfmt_seed(s) then sfmt_next32()
+//   sfmt::engine64 e(s)   the outputs of sfmt_seed(s) then sfmt_next64()
+//
+// The engines never reach the library's assertion stop, whatever is done with
+// their public members: they are always seeded, an engine64 only ever takes
+// 64-bit values, and its state read from a stream must be at an even
+// position. Needs C++11 or later.
+#ifndef SFMT_HPP
+#define SFMT_HPP
+
+#include "SFMT.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <type_traits>
+#include <vector>
+
+namespace sfmt {
+
+namespace detail {
+
+// The largest fill in one call: a multiple of 4, within int32_t.
+constexpr std::uint64_t FILL_CHUNK = std::uint64_t{1} << 30;
+
+// True for the seed sequences of the standard's seeding requirements: any
+// type but the result type's arithmetic kin and the engine itself.
+template <typename Sseq, typename Engine>
+struct is_seed_sequence
+    : std::integral_constant<
+          bool, !std::is_arithmetic<typename std::remove_cv<Sseq>::type>::value &&
+                    !std::is_same<typename std::remove_cv<Sseq>::type, Engine>::value> {};
+
+// Seeds g from a seed sequence: 624 words of it, through the array seeding.
+template <typename Sseq>
+void seed_from(sfmt_generator &g, Sseq &q) {
+    std::uint32_t words[SFMT_PRIVATE_N32];
+    q.generate(words, words + SFMT_PRIVATE_N32);
+    sfmt_generator_seed_array(&g, words, SFMT_PRIVATE_N32);
+}
+
+// The default seed, held by a template so that the definition that C++11 and
+// C++14 need for a use by reference can live in this header.
+template <typename Result>
+struct default_seed_holder {
+    static constexpr Result default_seed = 5489U;
+};
+#if __cplusplus < 201703L
+template <typename Result>
+constexpr Result default_seed_holder<Result>::default_seed;
+#endif
+
+// Whether two seeded generators give the same outputs from now on. The
+// outputs are lanes of four words read in order, and any 156 consecutive
+// lanes fix all that follow: so the futures agree exactly when the two stand
+// at the same place within a lane and agree on the next 628 words (which
+// hold 156 whole lanes). A fill and the single draws of the same words leave
+// different states with the same future; this is why the saved words are
+// not compared.
+inline bool equal(const sfmt_generator &a, const sfmt_generator &b) {
+    if (a.unread % 4 != b.unread % 4) {
+        return false;
+    }
+    sfmt_generator future_a = a;
+    sfmt_generator future_b = b;
+    for (int n = 0; n < SFMT_PRIVATE_N32 + 4; n++) {
+        if (sfmt_generator_next32(&future_a) != sfmt_generator_next32(&future_b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The textual state: the saved words in decimal, one space between them.
+template <typename Char, typename Traits>
+std::basic_ostream<Char, Traits> &write(std::basic_ostream<Char, Traits> &os,
+                                        const sfmt_generator &g) {
+    std::uint32_t saved[SFMT_SAVED_WORDS];
+    sfmt_generator_save(&g, saved);
+    const typename std::basic_ostream<Char, Traits>::fmtflags flags = os.flags();
+    const Char fill = os.fill();
+    os.flags(std::ios_base::dec | std::ios_base::left);
+    os.fill(os.widen(' '));
+    os.width(0);
+    for (int n = 0; n < SFMT_SAVED_WORDS; n++) {
+        if (n > 0) {
+            os << os.widen(' ');
+        }
+        os << saved[n];
+    }
+    os.flags(flags);
+    os.fill(fill);
+    return os;
+}
+
+// Reads a textual state into g; anything malformed sets failbit and leaves g
+// as it was. even_only refuses an odd read position (for 64-bit engines).
+template <typename Char, typename Traits>
+std::basic_istream<Char, Traits> &read(std::basic_istream<Char, Traits> &is, sfmt_generator &g,
+                                       bool even_only) {
+    const typename std::basic_istream<Char, Traits>::fmtflags flags = is.flags();
+    is.flags(std::ios_base::dec | std::ios_base::skipws);
+    std::uint32_t saved[SFMT_SAVED_WORDS];
+    bool good = true;
+    for (int n = 0; n < SFMT_SAVED_WORDS && good; n++) {
+        // A sign is not part of a word: unsigned extraction would wrap "-1".
+        is >> std::ws;
+        const typename Traits::int_type next = is.peek();
+        unsigned long long value = 0;
+        if (Traits::eq_int_type(next, Traits::to_int_type(is.widen('-'))) ||
+            Traits::eq_int_type(next, Traits::to_int_type(is.widen('+'))) ||
+            !(is >> value) || value > 0xffffffffULL) {
+            good = false;
+        } else {
+            saved[n] = static_cast<std::uint32_t>(value);
+        }
+    }
+    if (good && even_only && saved[SFMT_PRIVATE_N32] % 2 != 0) {
+        good = false;
+    }
+    if (good) {
+        sfmt_generator candidate = g;
+        good = sfmt_generator_load(&candidate, saved) == 0 && candidate.seeded != 0;
+        if (good) {
+            g = candidate;
+        }
+    }
+    if (!good) {
+        is.setstate(std::ios_base::failbit);
+    }
+    is.flags(flags);
+    return is;
+}
+
+} // namespace detail
+
+// A random number engine with 32-bit results: the generator's 32-bit outputs.
+class engine : public detail::default_seed_holder<std::uint32_t> {
+  public:
+    typedef std::uint32_t result_type;
+
+    // default_seed (5489): the seed of a default-constructed engine and of
+    // seed().
+
+    static constexpr result_type min() {
+        return 0;
+    }
+    static constexpr result_type max() {
+        return 0xffffffffU;
+    }
+
+    engine() {
+        seed(default_seed);
+    }
+    explicit engine(result_type value) {
+        seed(value);
+    }
+    template <typename Sseq,
+              typename = typename std::enable_if<detail::is_seed_sequence<Sseq, engine>::value>::type>
+    explicit engine(Sseq &q) {
+        seed(q);
+    }
+
+    // The same outputs as sfmt_seed(value) followed by sfmt_next32() calls.
+    void seed(result_type value = default_seed) {
+        sfmt_generator_seed(&generator_, value);
+    }
+    // 624 words of q, through sfmt_generator_seed_array.
+    template <typename Sseq>
+    typename std::enable_if<detail::is_seed_sequence<Sseq, engine>::value>::type seed(Sseq &q) {
+        detail::seed_from(generator_, q);
+    }
+
+    result_type operator()() {
+        return sfmt_generator_next32(&generator_);
+    }
+
+    // Moves on by n results, as n calls would; whole blocks are renewed
+    // without being read out.
+    void discard(unsigned long long n) {
+        sfmt_generator_advance(&generator_, n);
+    }
+
+    // Writes the next results into [first, last), exactly the values that
+    // single calls would give; into contiguous 32-bit words, through the
+    // fills wherever a whole block or more is left.
+    template <typename OutputIt>
+    void generate(OutputIt first, OutputIt last) {
+        for (; first != last; ++first) {
+            *first = (*this)();
+        }
+    }
+    void generate(result_type *first, result_type *last) {
+        std::size_t n = static_cast<std::size_t>(last - first);
+        for (; n > 0 && generator_.unread != 0; n--) {
+            *first++ = (*this)();
+        }
+        while (n >= static_cast<std::size_t>(SFMT_PRIVATE_N32)) {
+            const std::size_t take = static_cast<std::size_t>(
+                n < detail::FILL_CHUNK ? n & ~std::size_t{3} : detail::FILL_CHUNK);
+            sfmt_generator_fill32(&generator_, first, static_cast<std::int32_t>(take));
+            first += take;
+            n -= take;
+        }
+        for (; n > 0; n--) {
+            *first++ = (*this)();
+        }
+    }
+    void generate(typename std::vector<result_type>::iterator first,
+                  typename std::vector<result_type>::iterator last) {
+        if (first != last) {
+            generate(&*first, &*first + (last - first));
+        }
+    }
+
+    // The C generator underneath, for the C interface's read-only operations
+    // (sfmt_generator_save).
+    const sfmt_generator &c_generator() const {
+        return generator_;
+    }
+
+    friend bool operator==(const engine &a, const engine &b) {
+        return detail::equal(a.generator_, b.generator_);
+    }
+    friend bool operator!=(const engine &a, const engine &b) {
+        return !(a == b);
+    }
+
+    template <typename Char, typename Traits>
+    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
+                                                        const engine &e) {
+        return detail::write(os, e.generator_);
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
+                                                        engine &e) {
+        return detail::read(is, e.generator_, false);
+    }
+
+  private:
+    sfmt_generator generator_;
+};
+
+// A random number engine with 64-bit results: the generator's 64-bit
+// outputs, two 32-bit outputs each, the first as the low half.
+class engine64 : public detail::default_seed_holder<std::uint64_t> {
+  public:
+    typedef std::uint64_t result_type;
+
+    // default_seed (5489): the seed of a default-constructed engine and of
+    // seed().
+
+    static constexpr result_type min() {
+        return 0;
+    }
+    static constexpr result_type max() {
+        return 0xffffffffffffffffULL;
+    }
+
+    engine64() {
+        seed(default_seed);
+    }
+    explicit engine64(result_type value) {
+        seed(value);
+    }
+    template <typename Sseq, typename = typename std::enable_if<
+                                 detail::is_seed_sequence<Sseq, engine64>::value>::type>
+    explicit engine64(Sseq &q) {
+        seed(q);
+    }
+
+    // Below 2^32, the same outputs as sfmt_seed(value) followed by
+    // sfmt_next64() calls; a larger value seeds from its two 32-bit halves,
+    // low half first, through the array seeding, so that no bit of it is
+    // lost.
+    void seed(result_type value = default_seed) {
+        if (value <= 0xffffffffU) {
+            sfmt_generator_seed(&generator_, static_cast<std::uint32_t>(value));
+        } else {
+            const std::uint32_t halves[2] = {static_cast<std::uint32_t>(value),
+                                             static_cast<std::uint32_t>(value >> 32)};
+            sfmt_generator_seed_array(&generator_, halves, 2);
+        }
+    }
+    // 624 words of q, through sfmt_generator_seed_array.
+    template <typename Sseq>
+    typename std::enable_if<detail::is_seed_sequence<Sseq, engine64>::value>::type seed(Sseq &q) {
+        detail::seed_from(generator_, q);
+    }
+
+    result_type operator()() {
+        return sfmt_generator_next64(&generator_);
+    }
+
+    // Moves on by n results (2n 32-bit outputs), as n calls would.
+    void discard(unsigned long long n) {
+        const std::uint64_t half = std::uint64_t{1} << 63;
+        if (n >= half) {
+            sfmt_generator_advance(&generator_, half);
+            sfmt_generator_advance(&generator_, half);
+            n -= half;
+        }
+        sfmt_generator_advance(&generator_, 2 * static_cast<std::uint64_t>(n));
+    }
+
+    // Writes the next results into [first, last), exactly the values that
+    // single calls would give; into contiguous 64-bit words, through the
+    // fills wherever a whole block or more is left.
+    template <typename OutputIt>
+    void generate(OutputIt first, OutputIt last) {
+        for (; first != last; ++first) {
+            *first = (*this)();
+        }
+    }
+    void generate(result_type *first, result_type *last) {
+        std::size_t n = static_cast<std::size_t>(last - first);
+        for (; n > 0 && generator_.unread != 0; n--) {
+            *first++ = (*this)();
+        }
+        while (n >= static_cast<std::size_t>(SFMT_PRIVATE_N32 / 2)) {
+            const std::size_t take = static_cast<std::size_t>(
+                n < detail::FILL_CHUNK ? n & ~std::size_t{1} : detail::FILL_CHUNK);
+            sfmt_generator_fill64(&generator_, first, static_cast<std::int32_t>(take));
+            first += take;
+            n -= take;
+        }
+        for (; n > 0; n--) {
+            *first++ = (*this)();
+        }
+    }
+    void generate(typename std::vector<result_type>::iterator first,
+                  typename std::vector<result_type>::iterator last) {
+        if (first != last) {
+            generate(&*first, &*first + (last - first));
+        }
+    }
+
+    // The C generator underneath, for the C interface's read-only operations
+    // (sfmt_generator_save).
+    const sfmt_generator &c_generator() const {
+        return generator_;
+    }
+
+    friend bool operator==(const engine64 &a, const engine64 &b) {
+        return detail::equal(a.generator_, b.generator_);
+    }
+    friend bool operator!=(const engine64 &a, const engine64 &b) {
+        return !(a == b);
+    }
+
+    template <typename Char, typename Traits>
+    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
+                                                        const engine64 &e) {
+        return detail::write(os, e.generator_);
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
+                                                        engine64 &e) {
+        return detail::read(is, e.generator_, true);
+    }
+
+  private:
+    sfmt_generator generator_;
+};
+
+} // namespace sfmt
+
+#endif // SFMT_HPP
