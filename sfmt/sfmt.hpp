@@ -119,8 +119,8 @@ std::basic_istream<Char, Traits> &read(std::basic_istream<Char, Traits> &is, sfm
         const typename Traits::int_type next = is.peek();
         unsigned long long value = 0;
         if (Traits::eq_int_type(next, Traits::to_int_type(is.widen('-'))) ||
-            Traits::eq_int_type(next, Traits::to_int_type(is.widen('+'))) ||
-            !(is >> value) || value > 0xffffffffULL) {
+            Traits::eq_int_type(next, Traits::to_int_type(is.widen('+'))) || !(is >> value) ||
+            value > 0xffffffffULL) {
             good = false;
         } else {
             saved[n] = static_cast<std::uint32_t>(value);
@@ -166,8 +166,8 @@ class engine : public detail::default_seed_holder<std::uint32_t> {
     explicit engine(result_type value) {
         seed(value);
     }
-    template <typename Sseq,
-              typename = typename std::enable_if<detail::is_seed_sequence<Sseq, engine>::value>::type>
+    template <typename Sseq, typename = typename std::enable_if<
+                                 detail::is_seed_sequence<Sseq, engine>::value>::type>
     explicit engine(Sseq &q) {
         seed(q);
     }

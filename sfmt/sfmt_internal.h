@@ -12,6 +12,9 @@ inline int32_t sfmt_idx(const sfmt_generator *g) {
     return SFMT_PRIVATE_N32 - g->unread;
 }
 
+// Renews all 156 lanes in place, once: the next block of outputs.
+void sfmt_regenerate(sfmt_generator *g);
+
 // Makes lane 0 give the full period; see SFMT.cpp.
 void sfmt_certify_period(sfmt_generator *g);
 

@@ -261,9 +261,12 @@ TEST(SaveLoad, ResumesTheExactSequence) {
         int draws;
         bool fill;
     } positions[] = {
-        {"right after seeding", 0, false}, {"position 1", 1, false},
-        {"position 311", 311, false},      {"position 623", 623, false},
-        {"position 624", N32, false},      {"after a fill", 0, true},
+        {"right after seeding", 0, false},
+        {"position 1", 1, false},
+        {"position 311", 311, false},
+        {"position 623", 623, false},
+        {"position 624", N32, false},
+        {"after a fill", 0, true},
         {"several blocks on", 5 * N32 + 17, false},
     };
     for (const auto &p : positions) {

@@ -63,4 +63,3 @@ std::vector<recorded_block> read_recorded_blocks() {
     }
     return blocks;
 }
-

@@ -251,7 +251,8 @@ TEST_P(AssertionStop, ReportsTheConditionAndExitsWithStatus3) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FailureTable, AssertionStop, testing::Combine(testing::ValuesIn(APIS), testing::ValuesIn(CASES)),
+    FailureTable, AssertionStop,
+    testing::Combine(testing::ValuesIn(APIS), testing::ValuesIn(CASES)),
     [](const testing::TestParamInfo<std::tuple<generator_api, stop_case>> &info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });

@@ -45,8 +45,8 @@ int use_engine() {
     std::shuffle(vector.begin(), vector.end(), c);
     const word defaulted = Engine::default_seed;
     const word &by_reference = Engine::default_seed;
-    return (a == b) + (a != c) + die(a) + static_cast<int>(unit(b)) +
-           static_cast<int>(a() % 2U) + static_cast<int>(defaulted + by_reference);
+    return (a == b) + (a != c) + die(a) + static_cast<int>(unit(b)) + static_cast<int>(a() % 2U) +
+           static_cast<int>(defaulted + by_reference);
 }
 
 } // namespace
