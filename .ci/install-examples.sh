@@ -33,6 +33,7 @@ cmake --install "$build" --prefix "$prefix"
 installed=(
     bin/tsukuru
     include/SFMT.h
+    include/sfmt.hpp
     lib/libsfmt.a
     lib/cmake/sfmt/sfmtConfig.cmake
     lib/cmake/sfmt/sfmtConfigVersion.cmake
@@ -81,6 +82,13 @@ step "C++ example with CMake"
 build_example example-cpp CXX "$root/examples/cpp" "$prefix"
 "$work/example-cpp/sfmt_example_cpp" | tee "$work/example-cpp.out"
 grep -q '^shuffled:' "$work/example-cpp.out" || fail "the C++ example did not shuffle"
+# One engine per thread: the same result for any number of threads.
+"$work/example-cpp/sfmt_example_threads" 1 | tee "$work/example-threads-1.out"
+for threads in 2 8; do
+    "$work/example-cpp/sfmt_example_threads" "$threads" >"$work/example-threads.out"
+    cmp "$work/example-threads-1.out" "$work/example-threads.out" ||
+        fail "the threads example prints another result with $threads threads"
+done
 
 step "C example with pkg-config and cc"
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
@@ -102,6 +110,7 @@ dpkg-deb -c "$deb" | tee "$work/deb-contents"
 packaged=(
     ./usr/bin/tsukuru
     ./usr/include/SFMT.h
+    ./usr/include/sfmt.hpp
     ./usr/lib/libsfmt.a
     ./usr/lib/cmake/sfmt/sfmtConfig.cmake
     ./usr/lib/cmake/sfmt/sfmtConfigVersion.cmake

@@ -1,0 +1,112 @@
+// Generators as values and the C++ engines, side by side in one run with the
+// process-wide inline draw and the standard engines: the bare draws, and the
+// draws as programs really use them, through the standard distributions and
+// as real numbers.
+//
+// Each generator, engine or standard engine lives in a local variable, so
+// the compiler may keep whatever it likes in registers on both sides.
+#include "SFMT.h"
+#include "sfmt.hpp"
+
+#include "sfmt_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+
+namespace {
+
+// ---- Bare draws -------------------------------------------------------------
+
+void BM_value_next32(benchmark::State &state) {
+    sfmt_generator g;
+    sfmt_generator_seed(&g, BENCH_SEED);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sfmt_generator_next32(&g));
+    }
+    report_values(state, 1);
+}
+
+void BM_value_next64(benchmark::State &state) {
+    sfmt_generator g;
+    sfmt_generator_seed(&g, BENCH_SEED);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sfmt_generator_next64(&g));
+    }
+    report_values(state, 1);
+}
+
+// operator() of any engine: sfmt::engine, sfmt::engine64 and the standard
+// ones alike.
+template <typename Engine>
+void BM_engine(benchmark::State &state) {
+    Engine e(BENCH_SEED);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(e());
+    }
+    report_values(state, 1);
+}
+
+// ---- Through the standard distributions -------------------------------------
+
+template <typename Engine>
+void BM_die(benchmark::State &state) {
+    Engine e(BENCH_SEED);
+    std::uniform_int_distribution<int> die(1, 6);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(die(e));
+    }
+    report_values(state, 1);
+}
+
+template <typename Engine>
+void BM_unit_double(benchmark::State &state) {
+    Engine e(BENCH_SEED);
+    std::uniform_real_distribution<double> unit;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(unit(e));
+    }
+    report_values(state, 1);
+}
+
+// ---- The C real-number draws ------------------------------------------------
+
+void BM_value_next_double(benchmark::State &state) {
+    sfmt_generator g;
+    sfmt_generator_seed(&g, BENCH_SEED);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sfmt_generator_next_double(&g));
+    }
+    report_values(state, 1);
+}
+
+void BM_value_next_float(benchmark::State &state) {
+    sfmt_generator g;
+    sfmt_generator_seed(&g, BENCH_SEED);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sfmt_generator_next_float(&g));
+    }
+    report_values(state, 1);
+}
+
+} // namespace
+
+BENCHMARK(BM_value_next32);
+BENCHMARK_TEMPLATE(BM_engine, sfmt::engine);
+BENCHMARK(BM_value_next64);
+BENCHMARK_TEMPLATE(BM_engine, sfmt::engine64);
+BENCHMARK_TEMPLATE(BM_engine, std::mt19937);
+BENCHMARK_TEMPLATE(BM_engine, std::mt19937_64);
+
+BENCHMARK_TEMPLATE(BM_die, sfmt::engine);
+BENCHMARK_TEMPLATE(BM_die, std::mt19937);
+BENCHMARK_TEMPLATE(BM_die, sfmt::engine64);
+BENCHMARK_TEMPLATE(BM_die, std::mt19937_64);
+
+BENCHMARK_TEMPLATE(BM_unit_double, sfmt::engine);
+BENCHMARK_TEMPLATE(BM_unit_double, std::mt19937);
+BENCHMARK_TEMPLATE(BM_unit_double, sfmt::engine64);
+BENCHMARK_TEMPLATE(BM_unit_double, std::mt19937_64);
+BENCHMARK(BM_value_next_double);
+BENCHMARK(BM_value_next_float);
