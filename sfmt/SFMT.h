@@ -266,7 +266,17 @@ static inline uint64_t sfmt_generator_next64(sfmt_generator *g) {
     }
     n = SFMT_PRIVATE_N32 - g->unread;
     g->unread -= 2;
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    {
+        /* Words n and n + 1 in memory are the value's low and high halves:
+         * one load. */
+        uint64_t value;
+        __builtin_memcpy(&value, &g->words[n], sizeof value);
+        return value;
+    }
+#else
     return g->words[n] | SFMT_PRIVATE_CAST(uint64_t, g->words[n + 1]) << 32;
+#endif
 }
 
 static inline double sfmt_generator_next_double(sfmt_generator *g) {
