@@ -1,15 +1,24 @@
 // Starts the Windows programs without a console, with standard output and
 // standard error going to files, and checks the bytes they wrote and how they
 // ended.
+//
+// The game is the build tree's, or the one that the environment variable
+// TSUKURU_EXE names (such as the tsukuru.exe of an unpacked release archive).
 #include "read_file.h"
 
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string>
 #include <windows.h>
 
 namespace {
+
+std::string game_program() {
+    const char *chosen = getenv("TSUKURU_EXE");
+    return chosen != nullptr && chosen[0] != '\0' ? chosen : TSUKURU_EXE;
+}
 
 struct run_result {
     DWORD exit_status;
@@ -76,7 +85,7 @@ std::string from_hex(const char *hex) {
 // status and ends with status 1; redirected, the texts are their code page
 // 932 bytes and each line ends in CR LF.
 TEST(windows_program, first_status_to_a_file_then_exit_on_the_failed_key_read) {
-    const run_result run = run_detached(TSUKURU_EXE, "first_status");
+    const run_result run = run_detached(game_program(), "first_status");
 
     // 進み具合:0 残り時間:20時間 EXパワー:7
     const std::string line1 = from_hex("906982dd8bef8d873a30208e6382e88e9e8ad43a32308e9e8ad4"
