@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # Installs the tree into a fresh prefix and uses it the way another program
 # would: builds both examples against the installed sfmt package (CMake and
-# pkg-config), checks that the archive needs no C++ runtime, then builds the
-# Debian package and checks its contents, and builds the C example once more
-# against the package's files.
+# pkg-config) and checks that the archive needs no C++ runtime. Then makes the
+# Debian packages, checks their contents and runs lintian on them, installs
+# both with dpkg, checks the manual pages and the game, builds the C example
+# against the installed files alone, and removes the packages again.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TSUKURU_PKG_BUILD_DIR:-$root/build-pkg}
 
 source "$root/.ci/packages.sh"
-install_missing cmake g++ gcc binutils pkg-config dpkg
+install_missing cmake g++ gcc binutils pkg-config dpkg dpkg-dev lintian man-db
 
 work=$(mktemp -d /tmp/tsukuru-install.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+packages_installed=false
+cleanup() {
+    if $packages_installed; then
+        dpkg -r libsfmt-dev tsukuru >/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 prefix=$work/prefix
 
 fail() {
@@ -39,6 +47,10 @@ installed=(
     lib/cmake/sfmt/sfmtConfigVersion.cmake
     lib/cmake/sfmt/sfmtTargets.cmake
     lib/pkgconfig/sfmt.pc
+    share/man/man6/tsukuru.6
+    share/man/man3/sfmt.3
+    share/man/man3/sfmt_fill64.3
+    share/doc/tsukuru/LICENSE
 )
 for file in "${installed[@]}"; do
     [[ -f $prefix/$file ]] || fail "not installed: $file"
@@ -56,30 +68,40 @@ fi
 
 id_string='SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6'
 
-# build_example <name> <language> <source dir> <prefix>: configures and builds
-# one example against the package installed in <prefix>; warnings are errors.
+# build_example <name> <language> <source dir> <sfmt_DIR expected>
+#               [<prefix path>]: configures and builds one example against
+# the installed package, found in <prefix path> or, without one, where CMake
+# looks by itself; warnings are errors.
 build_example() {
-    local name=$1 language=$2 source=$3 package_prefix=$4
+    local name=$1 language=$2 source=$3 expected_dir=$4 package_prefix=${5:-}
     cmake -S "$source" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_PREFIX_PATH="$package_prefix" "-DCMAKE_${language}_FLAGS=-Werror"
+        ${package_prefix:+"-DCMAKE_PREFIX_PATH=$package_prefix"} "-DCMAKE_${language}_FLAGS=-Werror"
     local found
     found=$(sed -n 's/^sfmt_DIR:PATH=//p' "$work/$name/CMakeCache.txt")
-    [[ $found == "$package_prefix"/* ]] || fail "$name found sfmt in '$found', not in $package_prefix"
+    [[ $found == "$expected_dir" ]] || fail "$name found sfmt in '$found', not in $expected_dir"
     cmake --build "$work/$name" --verbose >"$work/$name.log" 2>&1 || {
         cat "$work/$name.log"
         fail "$name does not build"
     }
 }
 
+# build_c_with_pkg_config <output>: the C example built by cc alone, with the
+# flags of whichever sfmt.pc pkg-config finds.
+build_c_with_pkg_config() {
+    # shellcheck disable=SC2046 # the flags are meant to split into words
+    cc -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$1" "$root/examples/c/main.c" \
+        $(pkg-config --cflags --libs sfmt)
+}
+
 step "C example with CMake, C only"
-build_example example-c C "$root/examples/c" "$prefix"
+build_example example-c C "$root/examples/c" "$prefix/lib/cmake/sfmt" "$prefix"
 grep -q 'Building C object' "$work/example-c.log" || fail "the C example was not compiled as C"
 grep -q 'Linking C executable' "$work/example-c.log" || fail "the C example was not linked as C"
 "$work/example-c/sfmt_example_c" | tee "$work/example-c.out"
 grep -qx "$id_string" "$work/example-c.out" || fail "the C example did not print the id string"
 
 step "C++ example with CMake"
-build_example example-cpp CXX "$root/examples/cpp" "$prefix"
+build_example example-cpp CXX "$root/examples/cpp" "$prefix/lib/cmake/sfmt" "$prefix"
 "$work/example-cpp/sfmt_example_cpp" | tee "$work/example-cpp.out"
 grep -q '^shuffled:' "$work/example-cpp.out" || fail "the C++ example did not shuffle"
 # One engine per thread: the same result for any number of threads.
@@ -92,44 +114,97 @@ done
 
 step "C example with pkg-config and cc"
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
-# shellcheck disable=SC2046 # the flags are meant to split into words
-cc -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$work/example-c-pc" "$root/examples/c/main.c" \
-    $(pkg-config --cflags --libs sfmt)
+build_c_with_pkg_config "$work/example-c-pc"
 "$work/example-c-pc" >"$work/example-c-pc.out"
 cmp "$work/example-c.out" "$work/example-c-pc.out" || fail "pkg-config build prints other values"
 [[ $(pkg-config --modversion sfmt) == 1.0.0 ]] || fail "sfmt.pc has the wrong version"
 unset PKG_CONFIG_PATH
 
-step "Debian package"
-cpack --config "$build/CPackConfig.cmake" -B "$work/package"
-debs=("$work"/package/*.deb)
-[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "cpack made no single .deb"
-deb=${debs[0]}
-dpkg-deb -I "$deb"
-dpkg-deb -c "$deb" | tee "$work/deb-contents"
-packaged=(
-    ./usr/bin/tsukuru
-    ./usr/include/SFMT.h
-    ./usr/include/sfmt.hpp
-    ./usr/lib/libsfmt.a
-    ./usr/lib/cmake/sfmt/sfmtConfig.cmake
-    ./usr/lib/cmake/sfmt/sfmtConfigVersion.cmake
-    ./usr/lib/cmake/sfmt/sfmtTargets.cmake
-    ./usr/lib/pkgconfig/sfmt.pc
-)
-for file in "${packaged[@]}"; do
-    awk '{ print $NF }' "$work/deb-contents" | grep -qxF "$file" || fail "not in the .deb: $file"
-done
-[[ $(dpkg-deb -f "$deb" Section) == games ]] || fail "the .deb is not in section games"
-[[ -n $(dpkg-deb -f "$deb" Maintainer) ]] || fail "the .deb names no maintainer"
+step "Debian packages"
+(cd "$root" && cmake --workflow --preset debian)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+game_deb=$root/build-debian/tsukuru_1.0.0_${arch}.deb
+dev_deb=$root/build-debian/libsfmt-dev_1.0.0_${arch}.deb
 
-step "C example against the files of the .deb"
-dpkg-deb -x "$deb" "$work/deb-root"
-build_example example-c-deb C "$root/examples/c" "$work/deb-root/usr"
+# expect_contents <deb> <file or link>...: the package holds exactly these
+# files and links (directories aside).
+expect_contents() {
+    local deb=$1
+    shift
+    dpkg-deb -I "$deb"
+    dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/contents"
+    printf './%s\n' "$@" | sort >"$work/expected"
+    diff -u "$work/expected" "$work/contents" || fail "$(basename "$deb") holds other files"
+}
+expect_contents "$game_deb" \
+    usr/games/tsukuru \
+    usr/share/man/man6/tsukuru.6.gz \
+    usr/share/doc/tsukuru/copyright \
+    usr/share/doc/tsukuru/changelog.gz
+operation_pages=()
+for operation in seed seed_array next32 next64 fill32 fill64 id_string min_size32 min_size64; do
+    operation_pages+=("usr/share/man/man3/sfmt_$operation.3.gz")
+done
+expect_contents "$dev_deb" \
+    usr/include/SFMT.h \
+    usr/include/sfmt.hpp \
+    "usr/lib/$multiarch/libsfmt.a" \
+    "usr/lib/$multiarch/cmake/sfmt/sfmtConfig.cmake" \
+    "usr/lib/$multiarch/cmake/sfmt/sfmtConfigVersion.cmake" \
+    "usr/lib/$multiarch/cmake/sfmt/sfmtTargets.cmake" \
+    "usr/lib/$multiarch/cmake/sfmt/sfmtTargets-release.cmake" \
+    "usr/lib/$multiarch/pkgconfig/sfmt.pc" \
+    usr/share/man/man3/sfmt.3.gz \
+    "${operation_pages[@]}" \
+    usr/share/doc/libsfmt-dev/copyright \
+    usr/share/doc/libsfmt-dev/changelog.gz
+[[ $(dpkg-deb -f "$game_deb" Section) == games ]] || fail "tsukuru is not in section games"
+[[ $(dpkg-deb -f "$dev_deb" Section) == libdevel ]] || fail "libsfmt-dev is not in section libdevel"
+
+step "lintian: no error, no warning"
+lintian --display-info --fail-on error,warning "$game_deb" "$dev_deb" ||
+    fail "lintian reports errors or warnings"
+
+step "install both packages"
+packages_installed=true
+dpkg -i "$game_deb" "$dev_deb"
+[[ -x /usr/games/tsukuru ]] || fail "/usr/games/tsukuru is not installed"
+for page in tsukuru "3 sfmt" sfmt_fill32; do
+    # shellcheck disable=SC2086 # "3 sfmt" is a section and a name
+    found=$(man -w $page) || fail "man finds no page for '$page'"
+    echo "man -w $page: $found"
+done
+[[ $(man -w tsukuru) == /usr/share/man/man6/tsukuru.6.gz ]] || fail "tsukuru(6) is not Debian's"
+[[ $(man -w 3 sfmt) == /usr/share/man/man3/sfmt.3.gz ]] || fail "sfmt(3) is not Debian's"
+
+step "the installed game, without a terminal"
+# No controlling terminal: the first status (UTF-8 in the C locale), then
+# status 1 and one line on standard error.
+status=0
+LC_ALL=C setsid -w /usr/games/tsukuru </dev/null >"$work/game.out" 2>"$work/game.err" || status=$?
+cat "$work/game.out" "$work/game.err"
+[[ $status == 1 ]] || fail "the installed game ended with status $status, not 1"
+grep -q '^進み具合:0 残り時間:20時間 EXパワー:7$' "$work/game.out" ||
+    fail "the installed game did not show the first status"
+grep -q '^tsukuru: cannot read a key: ' "$work/game.err" || fail "no message on the failed read"
+
+step "C example against the installed packages alone"
+unset PKG_CONFIG_PATH CMAKE_PREFIX_PATH
+[[ $(pkg-config --variable=pcfiledir sfmt) == /usr/lib/$multiarch/pkgconfig ]] ||
+    fail "pkg-config finds sfmt.pc elsewhere"
+build_c_with_pkg_config "$work/example-c-deb-pc"
+"$work/example-c-deb-pc" >"$work/example-c-deb-pc.out"
+cmp "$work/example-c.out" "$work/example-c-deb-pc.out" ||
+    fail "the packaged library prints other values (pkg-config)"
+build_example example-c-deb C "$root/examples/c" "/usr/lib/$multiarch/cmake/sfmt"
 "$work/example-c-deb/sfmt_example_c" >"$work/example-c-deb.out"
-cmp "$work/example-c.out" "$work/example-c-deb.out" || fail "the packaged library prints other values"
-PKG_CONFIG_PATH=$work/deb-root/usr/lib/pkgconfig pkg-config --cflags sfmt |
-    grep -qF -- "-I$work/deb-root/usr/lib/pkgconfig/../../include" ||
-    fail "the packaged sfmt.pc does not follow its own place"
+cmp "$work/example-c.out" "$work/example-c-deb.out" ||
+    fail "the packaged library prints other values (find_package)"
+
+step "remove both packages"
+dpkg -r libsfmt-dev tsukuru
+packages_installed=false
+[[ ! -e /usr/games/tsukuru && ! -e /usr/include/SFMT.h ]] || fail "files left after removal"
 
 echo "install-examples: all checks passed"
