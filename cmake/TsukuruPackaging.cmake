@@ -159,11 +159,21 @@ if(TSUKURU_DEBIAN_LAYOUT)
 
     set(CPACK_DEBIAN_GAME_PACKAGE_NAME tsukuru)
     set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
+    # The game needs the C library alone (the generator is linked in, and
+    # nothing of the C++ runtime is left to load). dpkg-shlibdeps names the
+    # version; it knows only the build machine's own libraries.
     find_program(TSUKURU_DPKG_SHLIBDEPS dpkg-shlibdeps)
-    if(TSUKURU_DPKG_SHLIBDEPS)
+    if(TSUKURU_DPKG_SHLIBDEPS AND NOT CMAKE_CROSSCOMPILING)
         set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
     else()
-        set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+        set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS libc6)
+    endif()
+    # A cross build's packages are for the target's architecture, not for the
+    # build machine's that CPack would name.
+    if(CMAKE_CROSSCOMPILING)
+        execute_process(COMMAND dpkg-architecture -t${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                        OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+                        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
     endif()
     set(CPACK_DEBIAN_GAME_DESCRIPTION
         "Japanese dice game: make something in twenty hours
