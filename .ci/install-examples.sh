@@ -143,7 +143,8 @@ expect_contents "$game_deb" \
     usr/share/doc/tsukuru/copyright \
     usr/share/doc/tsukuru/changelog.gz
 operation_pages=()
-for operation in seed seed_array next32 next64 fill32 fill64 id_string min_size32 min_size64; do
+for operation in seed seed_array next32 next64 fill32 fill64 next_double next_float id_string \
+    min_size32 min_size64; do
     operation_pages+=("usr/share/man/man3/sfmt_$operation.3.gz")
 done
 expect_contents "$dev_deb" \

@@ -1,7 +1,7 @@
 # Where things are installed, and the packages made of them (CPack):
 #
 #   game  the program, its manual page tsukuru(6)
-#   dev   the library for C and C++ programs: headers, libsfmt.a, the CMake
+#   dev   the library for C and C++ programs: the headers, libsfmt.a, the CMake
 #         package, sfmt.pc, the manual page sfmt(3)
 #
 # Three layouts:
@@ -192,14 +192,17 @@ The texts are written in the terminal's character set: UTF-8, or Shift_JIS
     set(CPACK_DEBIAN_DEV_DESCRIPTION
         "SFMT pseudo-random number generator for C and C++ (MT19937)
 sfmt is the SIMD-oriented Fast Mersenne Twister with the parameter set of
-Mersenne exponent 19937 (period 2^19937 - 1), in portable form: for every
-seed the same outputs on every compiler and byte order. It offers 32-bit and
-64-bit draws, bulk fills of an array and seeding from an integer or from an
-array of words, over one process-wide state, without allocation.
+Mersenne exponent 19937, in portable form: for every seed the same outputs
+on every compiler and byte order. It offers 32-bit and 64-bit draws, real
+numbers, bulk fills of an array, and seeding from an integer or from an
+array of words, on generators held as plain values or on one process-wide
+generator, without allocation. C++ programs get standard random number
+engines.
 
-This package holds the header SFMT.h, the static library libsfmt.a (it
-needs nothing beyond the C library), a CMake package (find_package(sfmt),
-target sfmt::sfmt), a pkg-config file (sfmt) and the manual page sfmt(3).")
+This package holds the headers SFMT.h and sfmt.hpp, the static library
+libsfmt.a (it needs nothing beyond the C library), a CMake package
+(find_package(sfmt), target sfmt::sfmt), a pkg-config file (sfmt) and the
+manual page sfmt(3).")
 elseif(WIN32)
     set(CPACK_GENERATOR ZIP)
     if(CMAKE_SIZEOF_VOID_P EQUAL 8)
