@@ -33,8 +33,8 @@ if(TSUKURU_DEBIAN_LAYOUT)
     # The hardening that Debian builds its packages with (dpkg-buildflags).
     add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security
                         $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
-    # No compiler version stamp (.comment) in the objects: the packages'
-    # files stay as small as what dh_strip would leave.
+    # No compiler version stamp (.comment) in the objects, as dh_strip
+    # leaves Debian's own.
     add_compile_options(-fno-ident)
     add_link_options(-Wl,-z,relro -Wl,-z,now)
     find_program(TSUKURU_GZIP gzip REQUIRED)
@@ -131,7 +131,8 @@ elseif(WIN32)
             DESTINATION . COMPONENT game)
 else()
     foreach(component IN ITEMS game dev)
-        install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT ${component})
+        install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+                COMPONENT ${component})
     endforeach()
 endif()
 
@@ -159,9 +160,10 @@ if(TSUKURU_DEBIAN_LAYOUT)
 
     set(CPACK_DEBIAN_GAME_PACKAGE_NAME tsukuru)
     set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
-    # The game needs the C library alone (the generator is linked in, and
-    # nothing of the C++ runtime is left to load). dpkg-shlibdeps names the
-    # version; it knows only the build machine's own libraries.
+    # dpkg-shlibdeps finds the game's dependencies with their versions, but
+    # knows only the build machine's own libraries. Elsewhere the game needs
+    # the C library alone: the generator is linked in, and it loads nothing
+    # of the C++ runtime.
     find_program(TSUKURU_DPKG_SHLIBDEPS dpkg-shlibdeps)
     if(TSUKURU_DPKG_SHLIBDEPS AND NOT CMAKE_CROSSCOMPILING)
         set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
