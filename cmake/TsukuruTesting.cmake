@@ -13,7 +13,7 @@ endif()
 function(tsukuru_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
     add_executable(${name} ${arg_SOURCES})
-    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main tsukuru_warnings)
     if(CMAKE_CROSSCOMPILING)
         # One CTest test per executable: under Wine the test list comes back
         # with CR LF line ends, which the discovery takes into the test names.
