@@ -13,7 +13,7 @@ build=${BATTERY_BUILD:-build-fuzz-stats}
 source .ci/packages.sh
 install_missing dieharder g++ cmake make
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTSUKURU_BUILD_TESTS=OFF
+cmake --preset default -B "$build" -DTSUKURU_BUILD_TESTS=OFF -DTSUKURU_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target sfmt_stream
 
 # Birthdays, OPERM5 and the STS monobit test: a few seconds each.

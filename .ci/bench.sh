@@ -12,7 +12,7 @@ build=${BENCH_BUILD:-build-bench}
 source .ci/packages.sh
 install_missing g++ cmake make libbenchmark-dev
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTSUKURU_BUILD_TESTS=OFF -DTSUKURU_BUILD_BENCH=ON
+cmake --preset bench -B "$build"
 cmake --build "$build" -j "$(nproc)" --target sfmt_bench
 out="$build/bench-smoke.json"
 "$build/bench/sfmt_bench" --benchmark_min_time=0.01 --benchmark_out="$out" \

@@ -15,8 +15,7 @@ source .ci/packages.sh
 install_missing clang libfuzzer-14-dev cmake make
 
 rm -rf "$build"
-CC=clang CXX=clang++ cmake -S . -B "$build" -DTSUKURU_FUZZ=ON -DTSUKURU_BUILD_TESTS=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --preset fuzz -B "$build"
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 # New inputs go to a scratch corpus; the seeds in fuzz/corpus stay as they are.

@@ -19,7 +19,7 @@ install_missing valgrind g++ cmake make libgtest-dev
 
 # Debug: no optimisation, so that reports point at source lines and none
 # comes from code the compiler has rearranged.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTSUKURU_SANITIZE=OFF
+cmake --preset valgrind -B "$build"
 cmake --build "$build" -j "$(nproc)"
 
 # The test executables, as CTest lists them (each one once).
