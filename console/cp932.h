@@ -1,7 +1,13 @@
-// UTF-8 to code page 932 (Shift_JIS as Windows has it), for consoles and
-// files that expect the game's texts as code page 932 bytes.
+// Code page 932 (Shift_JIS as Windows has it), for consoles and files that
+// expect the game's texts as code page 932 bytes, and for key presses of its
+// characters.
 #ifndef TSUKURU_CP932_H
 #define TSUKURU_CP932_H
+
+// The code page 932 bytes of one character: the byte itself below 0x100, or
+// the lead byte times 256 plus the trail byte; -1 when code page 932 lacks
+// the character. ASCII maps to itself.
+long cp932_encode(unsigned long code_point);
 
 // Converts length bytes of UTF-8 text into code page 932, writing at most
 // capacity bytes to out, and returns the number written. ASCII passes

@@ -1,20 +1,18 @@
 // The console's output and clock in a real process: buffering when
 // redirected, the flush at exit, a text too long for the format buffer, and
 // the calendar time at the edges of a 32-bit count of seconds.
+#include "case_name.h"
+#include "child_process.h"
+
 #include <gtest/gtest.h>
 
-#include <errno.h>
-#include <poll.h>
+#include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -22,72 +20,41 @@ struct probe_run {
     bool finished;
     int status;
     std::string out;
+    std::string err;
 };
 
-long now_ms() {
-    struct timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
-// Runs the probe with standard output into a pipe; killed after 15 s.
-probe_run run_probe(const char *what, const std::vector<std::string> &additions = {}) {
-    probe_run run = {false, 0, ""};
-    // Each name once: the C library reads the first entry of a name, the
-    // dynamic loader the last, so an inherited LD_PRELOAD (as under memcheck)
-    // must not stand beside the one added here.
-    std::vector<std::string> environment = additions;
-    environment.push_back("LC_ALL=C.UTF-8");
-    const auto named = [&environment](const std::string &entry) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        for (const std::string &present : environment) {
-            if (present.compare(0, name.size(), name) == 0) {
-                return true;
-            }
-        }
-        return false;
-    };
-    for (char **entry = environ; *entry != nullptr; entry++) {
-        if (!named(*entry)) {
-            environment.push_back(*entry);
-        }
-    }
-    std::vector<char *> envp;
-    for (std::string &entry : environment) {
-        envp.push_back(&entry[0]);
-    }
-    envp.push_back(nullptr);
+// Runs the probe with standard output into a pipe (or onto the file at
+// output_path) and standard error into a pipe; killed after 15 s.
+probe_run run_probe(const char *what, const std::vector<std::string> &additions = {},
+                    const char *output_path = nullptr) {
+    probe_run run = {false, 0, "", ""};
+    std::vector<std::string> environment = child_environment(additions);
+    std::vector<char *> envp = environment_pointers(environment);
     int out[2];
-    if (pipe(out) != 0) {
+    int err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) {
         return run;
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
+        const int output = output_path != nullptr ? open(output_path, O_WRONLY) : out[1];
+        dup2(output, STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        for (int fd : {out[0], out[1], err[0], err[1]}) {
+            close(fd);
+        }
         char name[] = "console_probe";
         char *argv[] = {name, const_cast<char *>(what), nullptr};
         execve(CONSOLE_PROBE, argv, envp.data());
         _exit(127);
     }
     close(out[1]);
-    const long deadline = now_ms() + 15000;
-    for (;;) {
-        struct pollfd ready = {out[0], POLLIN, 0};
-        const long left = deadline - now_ms();
-        if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) {
-            break;
-        }
-        char buffer[4096];
-        const ssize_t count = read(out[0], buffer, sizeof buffer);
-        if (count <= 0) {
-            run.finished = true;
-            break;
-        }
-        run.out.append(buffer, static_cast<size_t>(count));
-    }
+    close(err[1]);
+    const long deadline = monotonic_ms() + 15000;
+    run.finished =
+        read_to_end(out[0], &run.out, deadline) && read_to_end(err[0], &run.err, deadline);
     close(out[0]);
+    close(err[0]);
     if (!run.finished) {
         kill(pid, SIGKILL);
     }
@@ -143,23 +110,14 @@ const clock_case CLOCK_CASES[] = {
 class CalendarTime : public ::testing::TestWithParam<clock_case> {};
 
 TEST_P(CalendarTime, SecondsOrMinusOne) {
-    const std::string faketime = FAKETIME_LIBRARY;
-    if (faketime.empty() || access(faketime.c_str(), R_OK) != 0) {
+    if (!faketime_installed()) {
         GTEST_SKIP() << "libfaketime is not installed";
     }
-    const char *asan_options = getenv("ASAN_OPTIONS");
-    const probe_run run = run_probe(
-        "time", {"LD_PRELOAD=" + faketime, std::string("FAKETIME=") + GetParam().faked_time,
-                 "TZ=UTC", "DONT_FAKE_MONOTONIC=1", "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                 std::string("ASAN_OPTIONS=") + (asan_options ? asan_options : "") +
-                     ":verify_asan_link_order=0"});
+    const probe_run run = run_probe("time", faked_clock(GetParam().faked_time));
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.out, std::to_string(GetParam().expected) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, CalendarTime, ::testing::ValuesIn(CLOCK_CASES),
-                         [](const ::testing::TestParamInfo<clock_case> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Edges, CalendarTime, ::testing::ValuesIn(CLOCK_CASES), case_name());
 
 } // namespace

@@ -1,5 +1,6 @@
 // UTF-8 to code page 932: the bytes a code page 932 console must receive,
 // the replacement of what it cannot show, and every text of the game.
+#include "case_name.h"
 #include "cp932.h"
 #include "texts.h"
 
@@ -96,10 +97,7 @@ TEST_P(Cp932Conversion, WritesTheBytes) {
     EXPECT_EQ(hex(convert(c.utf8, c.capacity)), c.cp932_hex);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Cp932Conversion, ::testing::ValuesIn(CONVERSIONS),
-                         [](const ::testing::TestParamInfo<conversion_case> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, Cp932Conversion, ::testing::ValuesIn(CONVERSIONS), case_name());
 
 // Code page 932 bytes back to UTF-8 through the C library's own converter,
 // or "" when the library has none.

@@ -1,5 +1,7 @@
 #include "pty_session.h"
 
+#include "child_process.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -7,8 +9,8 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #if defined(__APPLE__)
 #include <util.h>
@@ -16,7 +18,7 @@
 #include <pty.h>
 #endif
 
-extern char **environ;
+#include <fstream>
 
 namespace {
 
@@ -25,64 +27,15 @@ namespace {
 // wait can reach the terminal's other end a little later.
 constexpr int QUIET_MS = 40;
 
-long now_ms() {
-    struct timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
-void sleep_ms(int ms) {
-    struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&pause, nullptr);
-}
-
-bool is_locale_variable(const char *entry) {
-    return strncmp(entry, "LANG=", 5) == 0 || strncmp(entry, "LANGUAGE=", 9) == 0 ||
-           strncmp(entry, "LC_", 3) == 0 || strncmp(entry, "LOCPATH=", 8) == 0;
-}
-
-// The test's environment without its locale settings (the program writes
-// UTF-8 under C.UTF-8 unless a test says otherwise), plus the additions.
-std::vector<std::string> child_environment(const std::vector<std::string> &additions) {
-    std::vector<std::string> entries;
-    bool locale_given = false;
-    for (const std::string &entry : additions) {
-        locale_given = locale_given || entry.rfind("LC_ALL=", 0) == 0;
-    }
-    for (char **entry = environ; *entry != nullptr; entry++) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('=') + 1);
-        bool replaced = is_locale_variable(*entry);
-        for (const std::string &addition : additions) {
-            replaced = replaced || addition.rfind(name, 0) == 0;
-        }
-        if (!replaced) {
-            entries.push_back(text);
-        }
-    }
-    if (!locale_given) {
-        entries.push_back("LC_ALL=C.UTF-8");
-    }
-    entries.insert(entries.end(), additions.begin(), additions.end());
-    return entries;
-}
-
-std::vector<char *> pointers(std::vector<std::string> &strings) {
-    std::vector<char *> result;
-    for (std::string &text : strings) {
-        result.push_back(&text[0]);
-    }
-    result.push_back(nullptr);
-    return result;
-}
-
-// In the child, before the program starts: signals as a shell leaves them,
-// no core files.
+// In the child, before the program starts: every signal at its default
+// action, as a shell leaves them, no core files.
 void prepare_child(int ignored_signal) {
     struct rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) {
-        signal(signal_number, SIG_DFL);
+    for (int signal_number = 1; signal_number < NSIG; signal_number++) {
+        if (signal_number != SIGKILL && signal_number != SIGSTOP) {
+            signal(signal_number, SIG_DFL);
+        }
     }
     if (ignored_signal != 0) {
         signal(ignored_signal, SIG_IGN);
@@ -90,33 +43,6 @@ void prepare_child(int ignored_signal) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-// Reads what fd has into text until it ends, or the time is up.
-bool read_to_end(int fd, std::string *text, long deadline) {
-    for (;;) {
-        const long left = deadline - now_ms();
-        if (left <= 0) {
-            return false;
-        }
-        struct pollfd ready = {fd, POLLIN, 0};
-        const int result = poll(&ready, 1, static_cast<int>(left));
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            return false;
-        }
-        char buffer[4096];
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return true;
-        }
-        text->append(buffer, static_cast<size_t>(count));
-    }
 }
 
 // Waits for a child with a deadline; kills it when the time is up.
@@ -129,7 +55,7 @@ bool wait_child(pid_t pid, int *status, long deadline) {
         if (result < 0 && errno != EINTR) {
             return false;
         }
-        if (now_ms() >= deadline) {
+        if (monotonic_ms() >= deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, status, 0);
             return false;
@@ -201,7 +127,7 @@ pty_session::~pty_session() {
 
 bool pty_session::start(const struct termios &modes, const session_options &options) {
     std::vector<std::string> environment = child_environment(options.environment);
-    std::vector<char *> envp = pointers(environment);
+    std::vector<char *> envp = environment_pointers(environment);
     int error_pipe[2] = {-1, -1};
     if (options.stderr_to_pipe && pipe(error_pipe) != 0) {
         return false;
@@ -217,6 +143,11 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
             dup2(error_pipe[1], STDERR_FILENO);
             close(error_pipe[0]);
             close(error_pipe[1]);
+        }
+        if (options.output_path != nullptr) {
+            const int output = open(options.output_path, O_WRONLY);
+            dup2(output, STDOUT_FILENO);
+            close(output);
         }
         prepare_child(options.ignored_signal);
         char program_name[] = "tsukuru";
@@ -250,19 +181,47 @@ bool pty_session::read_output(int timeout_ms) {
     return true;
 }
 
+// The system call the program sleeps in, where Linux shows it: a wait for
+// the terminal is a read, select or poll. Where it does not show it, only the
+// modes and the quiet tell.
+bool pty_session::asleep_in_a_read() const {
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
+    long number = -1;
+    if (!(file >> number)) {
+        return !file.is_open(); // "running", or unreadable
+    }
+    static const long WAITS[] = {
+        SYS_read,
+#ifdef SYS_select
+        SYS_select,
+#endif
+#ifdef SYS_poll
+        SYS_poll,
+#endif
+        SYS_pselect6, SYS_ppoll,
+    };
+    for (long wait : WAITS) {
+        if (number == wait) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool pty_session::wait_until_waiting_for_key(int timeout_ms) {
-    const long deadline = now_ms() + timeout_ms;
-    long quiet_since = now_ms();
-    while (now_ms() < deadline && !closed_) {
+    const long deadline = monotonic_ms() + timeout_ms;
+    long quiet_since = monotonic_ms();
+    while (monotonic_ms() < deadline && !closed_) {
         if (read_output(1)) {
-            quiet_since = now_ms();
+            quiet_since = monotonic_ms();
             continue;
         }
         struct termios modes = {};
-        const bool waiting = terminal_modes(&modes) && (modes.c_lflag & (ICANON | ECHO)) == 0;
+        const bool waiting =
+            terminal_modes(&modes) && (modes.c_lflag & (ICANON | ECHO)) == 0 && asleep_in_a_read();
         if (!waiting) {
-            quiet_since = now_ms();
-        } else if (now_ms() - quiet_since >= QUIET_MS) {
+            quiet_since = monotonic_ms();
+        } else if (monotonic_ms() - quiet_since >= QUIET_MS) {
             return true;
         }
     }
@@ -270,9 +229,9 @@ bool pty_session::wait_until_waiting_for_key(int timeout_ms) {
 }
 
 bool pty_session::wait_for_output_beyond(size_t length, int timeout_ms) {
-    const long deadline = now_ms() + timeout_ms;
+    const long deadline = monotonic_ms() + timeout_ms;
     while (output_.size() <= length) {
-        const long left = deadline - now_ms();
+        const long left = deadline - monotonic_ms();
         if (left <= 0 || closed_) {
             return false;
         }
@@ -285,15 +244,53 @@ bool pty_session::type(const std::string &bytes) {
     return write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
+bool pty_session::type_slowly(const std::string &bytes, int gap_ms) {
+    for (size_t i = 0; i < bytes.size(); i++) {
+        if (i > 0) {
+            sleep_ms(gap_ms);
+        }
+        if (!type(bytes.substr(i, 1))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool pty_session::paste(const std::string &bytes) {
+    constexpr size_t PIECE = 256;
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    const long deadline = monotonic_ms() + WAIT_MS;
+    size_t sent = 0;
+    while (sent < bytes.size() && monotonic_ms() < deadline && !closed_) {
+        struct pollfd ready = {master_, POLLIN | POLLOUT, 0};
+        if (poll(&ready, 1, 20) <= 0) {
+            continue;
+        }
+        if ((ready.revents & POLLIN) != 0) {
+            read_output(0);
+        }
+        if ((ready.revents & POLLOUT) != 0) {
+            const size_t piece = bytes.size() - sent < PIECE ? bytes.size() - sent : PIECE;
+            const ssize_t written = write(master_, bytes.data() + sent, piece);
+            if (written > 0) {
+                sent += static_cast<size_t>(written);
+            }
+        }
+    }
+    fcntl(master_, F_SETFL, flags);
+    return sent == bytes.size();
+}
+
 // Each key of the game is answered by output before the next wait, so the
 // answer to one key shows that the program has left that wait.
-bool pty_session::type_keys(const std::vector<std::string> &keys) {
+bool pty_session::type_keys(const std::vector<std::string> &keys, int byte_gap_ms) {
     for (const std::string &key : keys) {
         if (!wait_until_waiting_for_key()) {
             return false;
         }
         const size_t shown = output_.size();
-        if (!type(key)) {
+        if (!(byte_gap_ms > 0 ? type_slowly(key, byte_gap_ms) : type(key))) {
             return false;
         }
         if (&key != &keys.back() && !wait_for_output_beyond(shown)) {
@@ -304,14 +301,14 @@ bool pty_session::type_keys(const std::vector<std::string> &keys) {
 }
 
 bool pty_session::wait_for_exit(int *status, int timeout_ms) {
-    const long deadline = now_ms() + timeout_ms;
+    const long deadline = monotonic_ms() + timeout_ms;
     while (!exited_) {
         const pid_t result = waitpid(pid_, status, WNOHANG);
         if (result == pid_) {
             exited_ = true;
             break;
         }
-        if (now_ms() >= deadline) {
+        if (monotonic_ms() >= deadline) {
             kill(pid_, SIGKILL);
             waitpid(pid_, status, 0);
             exited_ = true;
@@ -326,6 +323,22 @@ bool pty_session::wait_for_exit(int *status, int timeout_ms) {
     return true;
 }
 
+bool pty_session::wait_for_stop(int *status, int timeout_ms) {
+    const long deadline = monotonic_ms() + timeout_ms;
+    while (monotonic_ms() < deadline) {
+        const pid_t result = waitpid(pid_, status, WNOHANG | WUNTRACED);
+        if (result == pid_) {
+            if (WIFSTOPPED(*status)) {
+                return true;
+            }
+            exited_ = true;
+            return false;
+        }
+        read_output(2);
+    }
+    return false;
+}
+
 bool pty_session::terminal_modes(struct termios *modes) const {
     return master_ >= 0 && tcgetattr(master_, modes) == 0;
 }
@@ -338,7 +351,7 @@ void pty_session::hang_up() {
 std::string pty_session::read_stderr(int timeout_ms) {
     std::string text;
     if (stderr_pipe_ >= 0) {
-        read_to_end(stderr_pipe_, &text, now_ms() + timeout_ms);
+        read_to_end(stderr_pipe_, &text, monotonic_ms() + timeout_ms);
     }
     return text;
 }
@@ -346,7 +359,7 @@ std::string pty_session::read_stderr(int timeout_ms) {
 detached_run run_without_terminal(int timeout_ms) {
     detached_run run = {false, 0, "", ""};
     std::vector<std::string> environment = child_environment({});
-    std::vector<char *> envp = pointers(environment);
+    std::vector<char *> envp = environment_pointers(environment);
     int out_pipe[2] = {-1, -1};
     int err_pipe[2] = {-1, -1};
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
@@ -373,7 +386,7 @@ detached_run run_without_terminal(int timeout_ms) {
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
-    const long deadline = now_ms() + timeout_ms;
+    const long deadline = monotonic_ms() + timeout_ms;
     const bool out_ended = read_to_end(out_pipe[0], &run.out, deadline);
     const bool err_ended = read_to_end(err_pipe[0], &run.err, deadline);
     run.finished = wait_child(pid, &run.status, deadline) && out_ended && err_ended;

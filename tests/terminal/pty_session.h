@@ -16,6 +16,7 @@ struct session_options {
     std::vector<std::string> environment; // "NAME=value" added to the child's
     int ignored_signal = 0;               // set to SIG_IGN before the program starts
     bool stderr_to_pipe = false;          // standard error apart from the terminal
+    const char *output_path = nullptr;    // standard output to this file, not the terminal
 };
 
 // Terminal modes the program must leave as they were: the usual cooked modes
@@ -35,20 +36,28 @@ class pty_session {
     bool start(const struct termios &modes, const session_options &options = {});
 
     // Until the program waits for a key in its key-reading mode (no echo, no
-    // line editing) and has shown nothing new for a while, so that all it
-    // wrote before the wait is in output().
+    // line editing), asleep in a read of the terminal where the system shows
+    // that, and has shown nothing new for a while, so that all it wrote
+    // before the wait is in output().
     bool wait_until_waiting_for_key(int timeout_ms = WAIT_MS);
     // Until output() is longer than length.
     bool wait_for_output_beyond(size_t length, int timeout_ms = WAIT_MS);
     // Types bytes into the terminal at once.
     bool type(const std::string &bytes);
+    // Types bytes one at a time, gap_ms apart, as a slow link delivers them.
+    bool type_slowly(const std::string &bytes, int gap_ms);
     // Types each key once the program waits for it (and has answered the
-    // one before).
-    bool type_keys(const std::vector<std::string> &keys);
+    // one before), the bytes of a key byte_gap_ms apart when that is not 0.
+    bool type_keys(const std::vector<std::string> &keys, int byte_gap_ms = 0);
+    // Writes bytes into the terminal in pieces as fast as it takes them,
+    // reading the program's output all the while, as a paste arrives.
+    bool paste(const std::string &bytes);
 
     // Until the program has ended; reads what is left of its output. Kills it
     // on timeout and returns false.
     bool wait_for_exit(int *status, int timeout_ms = WAIT_MS);
+    // Until the program has stopped (its status in *status).
+    bool wait_for_stop(int *status, int timeout_ms = WAIT_MS);
     bool terminal_modes(struct termios *modes) const;
     void hang_up();
     std::string read_stderr(int timeout_ms = WAIT_MS);
@@ -62,6 +71,7 @@ class pty_session {
 
   private:
     bool read_output(int timeout_ms);
+    bool asleep_in_a_read() const;
 
     pid_t pid_ = -1;
     int master_ = -1;

@@ -1,6 +1,7 @@
 // The real program on a pseudo-terminal: what a player sees for the keys
 // typed, the terminal left as it was, the ways a read can fail, the signals
 // that end a wait, and one whole game against its transcript.
+#include "child_process.h"
 #include "cp932.h"
 #include "pty_session.h"
 #include "recorded_game.h"
@@ -103,28 +104,17 @@ std::string key_bytes(int code) {
 // One whole game with the clock held at the transcript's seed: every status,
 // roll, message and the verdict, key by key.
 TEST(TerminalGame, WholeGameMatchesItsTranscript) {
-    const std::string faketime = FAKETIME_LIBRARY;
-    if (faketime.empty() || access(faketime.c_str(), R_OK) != 0) {
+    if (!faketime_installed()) {
         GTEST_SKIP() << "libfaketime is not installed";
     }
     const recorded_game game = read_recorded_game(RECORDED_GAMES_DIR "/120-and-above.txt");
     ASSERT_FALSE(game.keys.empty());
     ASSERT_LT(game.seed, 86400u);
-    char clock[64];
-    snprintf(clock, sizeof clock, "FAKETIME=1970-01-01 %02u:%02u:%02u", game.seed / 3600,
+    char clock[32];
+    snprintf(clock, sizeof clock, "1970-01-01 %02u:%02u:%02u", game.seed / 3600,
              game.seed / 60 % 60, game.seed % 60);
-    const char *asan_options = getenv("ASAN_OPTIONS");
     session_options options;
-    options.environment = {
-        "LD_PRELOAD=" + faketime,
-        clock,
-        "TZ=UTC",
-        "DONT_FAKE_MONOTONIC=1",
-        "FAKETIME_DONT_FAKE_MONOTONIC=1",
-        // libfaketime comes before the sanitizer runtime.
-        std::string("ASAN_OPTIONS=") + (asan_options ? asan_options : "") +
-            ":verify_asan_link_order=0",
-    };
+    options.environment = faked_clock(clock);
     std::vector<std::string> keys; // the last one answers the exit prompt
     for (int code : game.keys) {
         ASSERT_TRUE(code >= 0 && code < 128 && code != 27) << code;
