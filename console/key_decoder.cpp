@@ -1,164 +1,189 @@
-// The escape sequences that terminals send for keys without a character, and
-// the PC extended code each one stands for. Every terminal family has its
-// own forms; all of them are listed here, in one place:
+// The bytes that terminals send for keys, and the codes each one gives.
+// Every terminal family has its own forms; all of them are listed here, in
+// one place, and SEQUENCE_KEYS below holds the same list row by row:
 //
-//   ESC [ A / B / C / D        Up / Down / Right / Left   (xterm, VT100 normal mode)
-//   ESC O A / B / C / D        the same                    (application cursor mode)
-//   ESC [ H / F, ESC O H / F   Home / End                  (xterm)
-//   ESC [ n ~                  VT220 editing and function keys, n below
-//   ESC [ [ A .. E             F1..F5                      (the Linux console)
-//   ESC O P / Q / R / S        F1..F4                      (xterm, VT100 PF1..PF4)
+//   ESC [ A / B / C / D        Up / Down / Right / Left     (xterm, VT100 normal mode)
+//   ESC O A / B / C / D        the same                     (application cursor mode)
+//   ESC [ a / b / c / d        Shift+arrows                 (rxvt)
+//   ESC O a / b / c / d        Ctrl+arrows                  (rxvt)
+//   ESC [ H / F, ESC O H / F   Home / End                   (xterm)
+//   ESC [ P / Q / R / S        F1..F4 with a modifier       (xterm: ESC [ 1 ; 2 P)
+//   ESC O P / Q / R / S        F1..F4                       (xterm, VT100 PF1..PF4)
 //   ESC [ Z                    Shift+Tab (0, 15 as on a PC)
+//   ESC [ n ~                  VT220 editing and function keys: n = 1 Home,
+//                              2 Insert, 3 Delete, 4 End, 5 Page Up, 6 Page
+//                              Down, 7 Home and 8 End (rxvt), 11..15 F1..F5,
+//                              17..21 F6..F10, 23 F11, 24 F12, 25..34 rxvt's
+//                              Shift+F3..F10 (its Shift+F1 and F2 send 23 and
+//                              24, which cannot be told from F11 and F12)
+//   ESC [ [ A .. E             F1..F5                       (the Linux console)
+//   ESC O j .. y, M, X         a keypad in application mode: '*' .. '9',
+//                              Enter, '='
 //
 // Modified keys keep the code of the plain key: xterm puts the modifier in
 // a parameter (ESC [ 1 ; 5 A, ESC [ 5 ; 2 ~, ESC O 2 P), rxvt in the final
-// byte (ESC [ 5 $ Shift, ESC [ 5 ^ Ctrl, ESC [ 5 @ Ctrl+Shift) or in a
-// lower-case letter (ESC [ a .. d Shift+arrows, ESC O a .. d Ctrl+arrows).
-// A keypad left in application mode sends ESC O j .. y and ESC O M; those
-// are its characters ('*' .. '9', Enter).
+// byte of the VT220 form (ESC [ 5 $ Shift, ESC [ 5 ^ Ctrl, ESC [ 5 @
+// Ctrl+Shift) or in a lower-case letter (the rxvt rows above).
 //
-// Anything else that starts with ESC is one key press of no meaning to the
-// game (code 27): Alt+key, unknown finals, sequences cut short.
+// Read whole as one key press of no meaning (KEY_UNKNOWN), never as the
+// letters inside them:
+//
+//   ESC [ M b x y              an X10 mouse report: three bytes of any value
+//   ESC [ < b ; x ; y M / m    an SGR mouse report, and every other control
+//                              sequence that no row names (private
+//                              parameters, sub-parameters, unknown finals)
+//   ESC ] ... BEL / ESC \      an OSC string (a terminal's answer)
+//   ESC P ... ESC \            a DCS string
+//   ESC x                      Alt with any other key, x a whole character
+//
+// A sequence longer than KEY_SEQUENCE_MAX is cut there and its rest taken by
+// key_skip_rest; a sequence that stops coming is one key press as far as it
+// came. A byte that cannot belong to a sequence ends it and is a key of its
+// own.
+//
+// Without an Esc: DEL (127) is Backspace, 8; a character of several bytes,
+// UTF-8 or code page 932, is one key press of its first byte's code; every
+// other byte is its own code.
 #include "key_decoder.h"
+
+#include "key_codes.h"
+#include "utf8.h"
 
 namespace {
 
 constexpr unsigned char ESC = 0x1B;
-constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_DELETE_BYTE = 127; // what most terminals send for Backspace
+constexpr unsigned char BEL = 0x07;
+constexpr unsigned char DEL = 0x7F;
 
-// PC extended codes, sent after a leading 0.
-constexpr int PC_F1 = 59; // F1..F10 are 59..68
-constexpr int PC_HOME = 71;
-constexpr int PC_UP = 72;
-constexpr int PC_PAGE_UP = 73;
-constexpr int PC_LEFT = 75;
-constexpr int PC_RIGHT = 77;
-constexpr int PC_END = 79;
-constexpr int PC_DOWN = 80;
-constexpr int PC_PAGE_DOWN = 81;
-constexpr int PC_INSERT = 82;
-constexpr int PC_DELETE = 83;
-constexpr int PC_F11 = 133;
-constexpr int PC_F12 = 134;
-constexpr int PC_SHIFT_TAB = 15;
+// The introducers after ESC.
+constexpr char CSI = '[';
+constexpr char SS3 = 'O';
+constexpr char LINUX = 'L'; // ESC [ [, the Linux console's function keys
 
-constexpr int NO_KEY = -1;
+// Which parameters a row takes: any (a modifier, for the letter forms), none
+// at all (the keypad), or a first parameter of exactly this number.
+constexpr int ANY_PARAMETERS = -1;
+constexpr int NO_PARAMETERS = -2;
+
+// Whether a row's code is a plain character (the keypad's) or an extended
+// code after KEY_EXTENDED.
+enum class gives { extended, character };
+
+struct sequence_key {
+    char introducer;
+    int number;
+    unsigned char final;
+    gives kind;
+    int code;
+};
+
+// clang-format off
+constexpr sequence_key SEQUENCE_KEYS[] = {
+    {CSI, ANY_PARAMETERS, 'A', gives::extended, PC_UP},
+    {CSI, ANY_PARAMETERS, 'B', gives::extended, PC_DOWN},
+    {CSI, ANY_PARAMETERS, 'C', gives::extended, PC_RIGHT},
+    {CSI, ANY_PARAMETERS, 'D', gives::extended, PC_LEFT},
+    {SS3, ANY_PARAMETERS, 'A', gives::extended, PC_UP},
+    {SS3, ANY_PARAMETERS, 'B', gives::extended, PC_DOWN},
+    {SS3, ANY_PARAMETERS, 'C', gives::extended, PC_RIGHT},
+    {SS3, ANY_PARAMETERS, 'D', gives::extended, PC_LEFT},
+    {CSI, ANY_PARAMETERS, 'a', gives::extended, PC_UP},
+    {CSI, ANY_PARAMETERS, 'b', gives::extended, PC_DOWN},
+    {CSI, ANY_PARAMETERS, 'c', gives::extended, PC_RIGHT},
+    {CSI, ANY_PARAMETERS, 'd', gives::extended, PC_LEFT},
+    {SS3, ANY_PARAMETERS, 'a', gives::extended, PC_UP},
+    {SS3, ANY_PARAMETERS, 'b', gives::extended, PC_DOWN},
+    {SS3, ANY_PARAMETERS, 'c', gives::extended, PC_RIGHT},
+    {SS3, ANY_PARAMETERS, 'd', gives::extended, PC_LEFT},
+    {CSI, ANY_PARAMETERS, 'H', gives::extended, PC_HOME},
+    {CSI, ANY_PARAMETERS, 'F', gives::extended, PC_END},
+    {SS3, ANY_PARAMETERS, 'H', gives::extended, PC_HOME},
+    {SS3, ANY_PARAMETERS, 'F', gives::extended, PC_END},
+    {CSI, ANY_PARAMETERS, 'P', gives::extended, PC_F1},
+    {CSI, ANY_PARAMETERS, 'Q', gives::extended, PC_F1 + 1},
+    {CSI, ANY_PARAMETERS, 'R', gives::extended, PC_F1 + 2},
+    {CSI, ANY_PARAMETERS, 'S', gives::extended, PC_F1 + 3},
+    {SS3, ANY_PARAMETERS, 'P', gives::extended, PC_F1},
+    {SS3, ANY_PARAMETERS, 'Q', gives::extended, PC_F1 + 1},
+    {SS3, ANY_PARAMETERS, 'R', gives::extended, PC_F1 + 2},
+    {SS3, ANY_PARAMETERS, 'S', gives::extended, PC_F1 + 3},
+    {CSI, ANY_PARAMETERS, 'Z', gives::extended, PC_SHIFT_TAB},
+    {CSI, 1, '~', gives::extended, PC_HOME},
+    {CSI, 2, '~', gives::extended, PC_INSERT},
+    {CSI, 3, '~', gives::extended, PC_DELETE},
+    {CSI, 4, '~', gives::extended, PC_END},
+    {CSI, 5, '~', gives::extended, PC_PAGE_UP},
+    {CSI, 6, '~', gives::extended, PC_PAGE_DOWN},
+    {CSI, 7, '~', gives::extended, PC_HOME},
+    {CSI, 8, '~', gives::extended, PC_END},
+    {CSI, 11, '~', gives::extended, PC_F1},
+    {CSI, 12, '~', gives::extended, PC_F1 + 1},
+    {CSI, 13, '~', gives::extended, PC_F1 + 2},
+    {CSI, 14, '~', gives::extended, PC_F1 + 3},
+    {CSI, 15, '~', gives::extended, PC_F1 + 4},
+    {CSI, 17, '~', gives::extended, PC_F1 + 5},
+    {CSI, 18, '~', gives::extended, PC_F1 + 6},
+    {CSI, 19, '~', gives::extended, PC_F1 + 7},
+    {CSI, 20, '~', gives::extended, PC_F1 + 8},
+    {CSI, 21, '~', gives::extended, PC_F10},
+    {CSI, 23, '~', gives::extended, PC_F11},
+    {CSI, 24, '~', gives::extended, PC_F12},
+    {CSI, 25, '~', gives::extended, PC_F1 + 2},
+    {CSI, 26, '~', gives::extended, PC_F1 + 3},
+    {CSI, 28, '~', gives::extended, PC_F1 + 4},
+    {CSI, 29, '~', gives::extended, PC_F1 + 5},
+    {CSI, 31, '~', gives::extended, PC_F1 + 6},
+    {CSI, 32, '~', gives::extended, PC_F1 + 7},
+    {CSI, 33, '~', gives::extended, PC_F1 + 8},
+    {CSI, 34, '~', gives::extended, PC_F10},
+    {LINUX, NO_PARAMETERS, 'A', gives::extended, PC_F1},
+    {LINUX, NO_PARAMETERS, 'B', gives::extended, PC_F1 + 1},
+    {LINUX, NO_PARAMETERS, 'C', gives::extended, PC_F1 + 2},
+    {LINUX, NO_PARAMETERS, 'D', gives::extended, PC_F1 + 3},
+    {LINUX, NO_PARAMETERS, 'E', gives::extended, PC_F1 + 4},
+    {SS3, NO_PARAMETERS, 'j', gives::character, '*'},
+    {SS3, NO_PARAMETERS, 'k', gives::character, '+'},
+    {SS3, NO_PARAMETERS, 'l', gives::character, ','},
+    {SS3, NO_PARAMETERS, 'm', gives::character, '-'},
+    {SS3, NO_PARAMETERS, 'n', gives::character, '.'},
+    {SS3, NO_PARAMETERS, 'o', gives::character, '/'},
+    {SS3, NO_PARAMETERS, 'p', gives::character, '0'},
+    {SS3, NO_PARAMETERS, 'q', gives::character, '1'},
+    {SS3, NO_PARAMETERS, 'r', gives::character, '2'},
+    {SS3, NO_PARAMETERS, 's', gives::character, '3'},
+    {SS3, NO_PARAMETERS, 't', gives::character, '4'},
+    {SS3, NO_PARAMETERS, 'u', gives::character, '5'},
+    {SS3, NO_PARAMETERS, 'v', gives::character, '6'},
+    {SS3, NO_PARAMETERS, 'w', gives::character, '7'},
+    {SS3, NO_PARAMETERS, 'x', gives::character, '8'},
+    {SS3, NO_PARAMETERS, 'y', gives::character, '9'},
+    {SS3, NO_PARAMETERS, 'M', gives::character, KEY_ENTER},
+    {SS3, NO_PARAMETERS, 'X', gives::character, '='},
+};
+// clang-format on
 
 key_decoding need_more() {
-    return {0, 0, {0, 0}};
+    return {0, 0, {0, 0}, key_rest::none};
 }
 
 key_decoding single(int consumed, int code) {
-    return {consumed, 1, {code, 0}};
+    return {consumed, 1, {code, 0}, key_rest::none};
 }
 
 key_decoding extended(int consumed, int code) {
-    return {consumed, 2, {0, code}};
+    return {consumed, 2, {KEY_EXTENDED, code}, key_rest::none};
 }
 
-// The key press of no meaning: a whole sequence taken as one Esc.
 key_decoding unknown(int consumed) {
-    return single(consumed, KEY_ESCAPE);
+    return single(consumed, KEY_UNKNOWN);
 }
 
-// The final letter of ESC [ ... or ESC O ... (xterm, rxvt): arrows, Home,
-// End, F1..F4.
-int letter_key(unsigned char final) {
-    switch (final) {
-    case 'A':
-    case 'a':
-        return PC_UP;
-    case 'B':
-    case 'b':
-        return PC_DOWN;
-    case 'C':
-    case 'c':
-        return PC_RIGHT;
-    case 'D':
-    case 'd':
-        return PC_LEFT;
-    case 'H':
-        return PC_HOME;
-    case 'F':
-        return PC_END;
-    case 'P':
-        return PC_F1;
-    case 'Q':
-        return PC_F1 + 1;
-    case 'R':
-        return PC_F1 + 2;
-    case 'S':
-        return PC_F1 + 3;
-    default:
-        return NO_KEY;
-    }
-}
-
-// The number n of the VT220 form ESC [ n ~. 7 and 8 are rxvt's Home and
-// End; 25..34 are rxvt's Shift+F3..F10 (its Shift+F1 and F2 send 23 and 24,
-// the codes of F11 and F12, and cannot be told from them).
-int vt220_key(int number) {
-    switch (number) {
-    case 1:
-    case 7:
-        return PC_HOME;
-    case 2:
-        return PC_INSERT;
-    case 3:
-        return PC_DELETE;
-    case 4:
-    case 8:
-        return PC_END;
-    case 5:
-        return PC_PAGE_UP;
-    case 6:
-        return PC_PAGE_DOWN;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-        return PC_F1 + (number - 11);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-        return PC_F1 + 5 + (number - 17);
-    case 23:
-        return PC_F11;
-    case 24:
-        return PC_F12;
-    case 25:
-    case 26:
-        return PC_F1 + 2 + (number - 25);
-    case 28:
-    case 29:
-        return PC_F1 + 4 + (number - 28);
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-        return PC_F1 + 6 + (number - 31);
-    default:
-        return NO_KEY;
-    }
-}
-
-// Characters of a keypad in application mode, sent as ESC O j .. ESC O y.
-int keypad_character(unsigned char final) {
-    if (final == 'M') {
-        return '\r';
-    }
-    if (final == 'X') {
-        return '=';
-    }
-    if (final >= 'j' && final <= 'y') {
-        return "*+,-./0123456789"[final - 'j'];
-    }
-    return NO_KEY;
+// A sequence cut at KEY_SEQUENCE_MAX: one unknown key press whose rest is
+// still to be taken.
+key_decoding cut(int consumed, key_rest rest) {
+    key_decoding key = unknown(consumed);
+    key.rest = rest;
+    return key;
 }
 
 bool is_parameter_byte(unsigned char byte) {
@@ -175,98 +200,219 @@ bool is_final_byte(unsigned char byte) {
     return (byte >= 0x40 && byte <= 0x7E) || byte == '$';
 }
 
-// The first parameter of a CSI sequence, or 0 when there is none. Private
-// markers ('<', '=', '>', '?') mean a sequence no key sends: -1.
+// rxvt's modified forms of ESC [ n ~.
+unsigned char plain_final(unsigned char final) {
+    return final == '$' || final == '^' || final == '@' ? '~' : final;
+}
+
+// The first parameter of parameters[0..length): NO_PARAMETERS when there
+// are none, -3 when they hold anything but digits and ';' (private markers,
+// sub-parameters, intermediates: sequences that no key sends).
 int first_parameter(const unsigned char *parameters, int length) {
+    if (length == 0) {
+        return NO_PARAMETERS;
+    }
     int number = 0;
-    for (int i = 0; i < length && parameters[i] != ';'; i++) {
-        if (parameters[i] < '0' || parameters[i] > '9') {
-            return -1;
-        }
-        if (number < 1000) {
+    bool first = true;
+    for (int i = 0; i < length; i++) {
+        if (parameters[i] == ';') {
+            first = false;
+        } else if (parameters[i] < '0' || parameters[i] > '9') {
+            return -3;
+        } else if (first && number < 1000) {
             number = number * 10 + (parameters[i] - '0');
         }
     }
     return number;
 }
 
-// ESC [ [ x: the Linux console's F1..F5.
+key_decoding look_up(int consumed, char introducer, int parameter, unsigned char final) {
+    for (const sequence_key &row : SEQUENCE_KEYS) {
+        if (row.introducer != introducer || row.final != plain_final(final)) {
+            continue;
+        }
+        const bool taken = row.number == ANY_PARAMETERS ? parameter != -3 : row.number == parameter;
+        if (!taken) {
+            continue;
+        }
+        return row.kind == gives::character ? single(consumed, row.code)
+                                            : extended(consumed, row.code);
+    }
+    return unknown(consumed);
+}
+
+// ESC [ [ x.
 key_decoding decode_linux_function_key(const unsigned char *bytes, int length,
                                        bool more_may_follow) {
     if (length < 4) {
         return more_may_follow ? need_more() : unknown(length);
     }
-    if (bytes[3] >= 'A' && bytes[3] <= 'E') {
-        return extended(4, PC_F1 + (bytes[3] - 'A'));
+    if (bytes[3] < 0x20 || bytes[3] >= DEL) {
+        return unknown(3); // the byte is a key of its own
     }
-    return unknown(bytes[3] >= 0x20 && bytes[3] <= 0x7E ? 4 : 3);
+    return look_up(4, LINUX, NO_PARAMETERS, bytes[3]);
+}
+
+// ESC [ M b x y: the three bytes are coordinates and buttons, each 32 or
+// more, whatever letters they look like.
+key_decoding decode_x10_mouse(const unsigned char *bytes, int length, bool more_may_follow) {
+    constexpr int REPORT_LENGTH = 6;
+    for (int i = 3; i < REPORT_LENGTH; i++) {
+        if (i == length) {
+            return more_may_follow ? need_more() : unknown(length);
+        }
+        if (bytes[i] < 0x20) {
+            return unknown(i);
+        }
+    }
+    return unknown(REPORT_LENGTH);
 }
 
 // ESC [ or ESC O, then parameter and intermediate bytes, then one final
-// byte. Too long a sequence is consumed as far as it goes in the bytes at
-// hand, so that its tail does not come out as keys of its own.
-key_decoding decode_sequence(const unsigned char *bytes, int length, bool more_may_follow) {
-    const bool csi = bytes[1] == '[';
-    if (csi && length >= 3 && bytes[2] == '[') {
+// byte.
+key_decoding decode_control_sequence(const unsigned char *bytes, int length, bool more_may_follow) {
+    const char introducer = static_cast<char>(bytes[1]);
+    if (introducer == CSI && length >= 3 && bytes[2] == '[') {
         return decode_linux_function_key(bytes, length, more_may_follow);
     }
+    if (introducer == CSI && length >= 3 && bytes[2] == 'M') {
+        return decode_x10_mouse(bytes, length, more_may_follow);
+    }
     int end = 2;
-    while (end < length && !is_final_byte(bytes[end]) &&
+    while (end < length && end < KEY_SEQUENCE_MAX && !is_final_byte(bytes[end]) &&
            (is_parameter_byte(bytes[end]) || is_intermediate_byte(bytes[end]))) {
         end++;
     }
-    if (end == length || !is_final_byte(bytes[end])) {
-        if (end < length) {
-            return unknown(end); // a byte that cannot be part of the sequence ends it
+    if (end == KEY_SEQUENCE_MAX) {
+        return cut(end, key_rest::control_sequence);
+    }
+    if (end == length) {
+        return more_may_follow ? need_more() : unknown(length);
+    }
+    if (!is_final_byte(bytes[end])) {
+        return unknown(end);
+    }
+    return look_up(end + 1, introducer, first_parameter(bytes + 2, end - 2), bytes[end]);
+}
+
+// ESC ] or ESC P, then the string's bytes, then BEL or ESC \. No report
+// holds other control bytes, so one of them ends the string before it, and
+// so does an Esc that begins another sequence.
+key_decoding decode_string(const unsigned char *bytes, int length, bool more_may_follow) {
+    int end = 2;
+    for (; end < length && end < KEY_SEQUENCE_MAX; end++) {
+        const unsigned char byte = bytes[end];
+        if (byte == BEL) {
+            return unknown(end + 1);
         }
-        if (more_may_follow && length < KEY_SEQUENCE_MAX) {
-            return need_more();
+        if (byte == ESC) {
+            if (end + 1 == KEY_SEQUENCE_MAX) {
+                return cut(end, key_rest::string); // the Esc goes to the rest
+            }
+            if (end + 1 == length) {
+                return more_may_follow ? need_more() : unknown(length);
+            }
+            return bytes[end + 1] == '\\' ? unknown(end + 2) : unknown(end);
         }
-        return unknown(length);
-    }
-    const int consumed = end + 1;
-    if (consumed > KEY_SEQUENCE_MAX) {
-        return unknown(consumed);
-    }
-    const unsigned char final = bytes[end];
-    const int parameter = first_parameter(bytes + 2, end - 2);
-    if (parameter < 0) {
-        return unknown(consumed);
-    }
-    if (!csi) {
-        const int character = keypad_character(final);
-        if (character != NO_KEY && end == 2) {
-            return single(consumed, character);
+        if (byte < 0x20) {
+            return unknown(end);
         }
-        // ESC O a..d are rxvt's Ctrl+arrows; in ESC [ they are Shift+arrows.
-        const int key = letter_key(final);
-        return key == NO_KEY ? unknown(consumed) : extended(consumed, key);
     }
-    if (final == '~' || final == '$' || final == '^' || final == '@') {
-        const int key = vt220_key(parameter);
-        return key == NO_KEY ? unknown(consumed) : extended(consumed, key);
+    if (end == KEY_SEQUENCE_MAX) {
+        return cut(end, key_rest::string);
     }
-    if (final == 'Z') {
-        return extended(consumed, PC_SHIFT_TAB);
+    return more_may_follow ? need_more() : unknown(length);
+}
+
+// A character of several bytes is one key press of its first byte. One that
+// is cut short or malformed is one key press as far as it went; the byte
+// that broke it starts the next.
+key_decoding decode_character(const unsigned char *bytes, int length, bool more_may_follow,
+                              key_charset charset) {
+    const unsigned char lead = bytes[0];
+    if (charset == key_charset::cp932) {
+        const bool is_lead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+        if (!is_lead) {
+            return single(1, lead);
+        }
+        if (length == 1) {
+            return more_may_follow ? need_more() : single(1, lead);
+        }
+        const unsigned char trail = bytes[1];
+        const bool is_trail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
+        return single(is_trail ? 2 : 1, lead);
     }
-    const int key = letter_key(final);
-    return key == NO_KEY ? unknown(consumed) : extended(consumed, key);
+    long code_point = 0;
+    const int taken = utf8_read(bytes, length, &code_point);
+    if (code_point < 0 && taken == length && taken < utf8_size(lead) && more_may_follow) {
+        return need_more();
+    }
+    return single(taken, lead);
+}
+
+// ESC and what follows it.
+key_decoding decode_escape(const unsigned char *bytes, int length, bool more_may_follow,
+                           key_charset charset) {
+    if (length == 1) {
+        return more_may_follow ? need_more() : single(1, KEY_ESCAPE);
+    }
+    const unsigned char second = bytes[1];
+    if (second == ESC) {
+        return single(1, KEY_ESCAPE); // the second Esc starts a key press of its own
+    }
+    if (second == CSI || second == SS3) {
+        return decode_control_sequence(bytes, length, more_may_follow);
+    }
+    if (second == ']' || second == 'P') {
+        return decode_string(bytes, length, more_may_follow);
+    }
+    if (second < 0x80) {
+        return unknown(2); // Alt+key
+    }
+    // Alt with a character of several bytes takes it whole.
+    const key_decoding character =
+        decode_character(bytes + 1, length - 1, more_may_follow, charset);
+    return character.consumed == 0 ? need_more() : unknown(1 + character.consumed);
 }
 
 } // namespace
 
-key_decoding key_decode(const unsigned char *bytes, int length, bool more_may_follow) {
-    if (bytes[0] != ESC) {
-        return single(1, bytes[0] == KEY_DELETE_BYTE ? KEY_BACKSPACE : bytes[0]);
+key_decoding key_decode(const unsigned char *bytes, int length, bool more_may_follow,
+                        key_charset charset) {
+    const unsigned char first = bytes[0];
+    if (first == ESC) {
+        return decode_escape(bytes, length, more_may_follow, charset);
     }
-    if (length == 1) {
-        return more_may_follow ? need_more() : single(1, KEY_ESCAPE);
+    if (first == DEL) {
+        return single(1, KEY_BACKSPACE);
     }
-    if (bytes[1] == ESC) {
-        return single(1, KEY_ESCAPE); // the second Esc starts a key press of its own
+    if (first < 0x80) {
+        return single(1, first);
     }
-    if (bytes[1] == '[' || bytes[1] == 'O') {
-        return decode_sequence(bytes, length, more_may_follow);
+    return decode_character(bytes, length, more_may_follow, charset);
+}
+
+int key_skip_rest(key_rest *rest, const unsigned char *bytes, int length) {
+    for (int i = 0; i < length; i++) {
+        const unsigned char byte = bytes[i];
+        if (*rest == key_rest::control_sequence) {
+            if (is_parameter_byte(byte) || is_intermediate_byte(byte)) {
+                continue;
+            }
+            *rest = key_rest::none;
+            return byte >= 0x40 && byte <= 0x7E ? i + 1 : i;
+        }
+        if (byte == ESC) {
+            if (i + 1 == length) {
+                return i; // the end of the string, or another sequence: not known yet
+            }
+            *rest = key_rest::none;
+            return bytes[i + 1] == '\\' ? i + 2 : i;
+        }
+        if (byte == BEL || byte < 0x20) {
+            *rest = key_rest::none;
+            return byte == BEL ? i + 1 : i;
+        }
     }
-    return unknown(2); // Alt+key
+    return length;
 }

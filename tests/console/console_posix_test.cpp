@@ -1,6 +1,7 @@
 // The console's output and clock in a real process: buffering when
-// redirected, the flush at exit, a text too long for the format buffer, and
-// the calendar time at the edges of a 32-bit count of seconds.
+// redirected, the flush at exit, a text too long for the format buffer, an
+// output that cannot be written, and the calendar time at the edges of a
+// 32-bit count of seconds.
 #include "case_name.h"
 #include "child_process.h"
 
@@ -91,6 +92,19 @@ TEST(ConsoleOutput, TooLongTextEndsOnAWholeCharacter) {
     EXPECT_EQ(run.out.size() % 3, 1u);
     EXPECT_EQ(run.out.substr(run.out.size() - 3), "あ");
     EXPECT_EQ(run.out[0], 'a');
+}
+
+// Output that cannot be written ends the program with status 1 and one line,
+// whether the fault shows at the flush of the exit or at a full block.
+TEST(ConsoleOutput, UnwritableOutputEndsWithStatus1) {
+    for (const char *what : {"print-then-exit", "print-then-vanish"}) {
+        SCOPED_TRACE(what);
+        const probe_run run = run_probe(what, {}, "/dev/full");
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+        EXPECT_EQ(run.err, "tsukuru: cannot write the output "
+                           "(write standard output: No space left on device)\n");
+    }
 }
 
 struct clock_case {

@@ -1,14 +1,19 @@
 // The real program on a pseudo-terminal: what a player sees for the keys
-// typed, the terminal left as it was, the ways a read can fail, the signals
-// that end a wait, and one whole game against its transcript.
+// typed (against a model of the game without rolls), a paste that arrives
+// while the game prints, the terminal left as it was, the ways the program
+// ends (a failed read, a full disk, a signal), a stop and a continue, and
+// one whole game against its transcript.
+#include "case_name.h"
 #include "child_process.h"
 #include "cp932.h"
 #include "pty_session.h"
 #include "recorded_game.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,21 +25,67 @@
 
 namespace {
 
-const std::string FIRST_STATUS = "進み具合:0 残り時間:20時間 EXパワー:7\n"
-                                 "次の難度9, 次のダイス:2d6\n"
-                                 "z で作る x で力を入れる c でコーヒーを飲む\n";
-const std::string EXIT_PROMPT = "\n\npress any key to exit.\n";
+std::string format(const char *text, int a, int b = 0, int c = 0) {
+    char line[256];
+    snprintf(line, sizeof line, text, a, b, c);
+    return line;
+}
 
-std::string repeated(const std::string &text, int times) {
-    std::string result;
-    for (int i = 0; i < times; i++) {
-        result += text;
+// What the game shows for the key codes it reads, played without a roll
+// (the model knows no dice): the status after each key, coffees with their
+// waits, power-ups, Q, the ending after the twentieth coffee, and the exit
+// prompt. Codes after the exit prompt's wait are never read.
+std::string model_screen(const std::vector<int> &codes) {
+    int ex_power = 7;
+    int power_ups = 0;
+    int hours_left = 20;
+    int dice = 2;
+    size_t next = 0;
+    const auto wait = [&] { next += next < codes.size() ? 1 : 0; };
+    std::string shown;
+    for (;;) {
+        shown += format(TEXT_STATUS, 0, hours_left, ex_power) + format(TEXT_NEXT_ROLL, 9, dice, 6) +
+                 TEXT_MENU;
+        if (next == codes.size()) {
+            return shown; // still waiting
+        }
+        const int code = codes[next++];
+        EXPECT_NE(code, 'z') << "the model plays no roll";
+        if (code == 'Q' || code == 'z') {
+            break;
+        }
+        if (code == 'x' && ex_power > 0 && power_ups < 3) {
+            dice++;
+            power_ups++;
+            ex_power--;
+        }
+        if (code == 'c') {
+            shown += TEXT_COFFEE;
+            wait();
+            ex_power++;
+            if (--hours_left == 0) {
+                shown += format(TEXT_FINAL_PROGRESS, 0);
+                wait();
+                shown += TEXT_RESULT_IS;
+                wait();
+                shown += TEXT_NOTHING_MADE;
+                wait();
+                break;
+            }
+        }
     }
-    return result;
+    return shown + TEXT_EXIT_PROMPT;
+}
+
+std::string to_cp932(const std::string &text) {
+    std::string out(text.size(), '\0');
+    out.resize(static_cast<size_t>(cp932_from_utf8(text.data(), static_cast<int>(text.size()),
+                                                   &out[0], static_cast<int>(out.size()))));
+    return out;
 }
 
 // The program has ended with status 0, having shown exactly `expected`
-// (UTF-8 with line feeds, as the terminal shows it) and restored the modes.
+// (with line feeds, as the terminal shows it) and restored the modes.
 void expect_clean_exit(pty_session &session, const struct termios &before,
                        const std::string &expected) {
     int status = 0;
@@ -47,58 +98,146 @@ void expect_clean_exit(pty_session &session, const struct termios &before,
     EXPECT_EQ(modes_difference(before, after), "");
 }
 
-TEST(TerminalGame, QuitAtTheFirstStatus) {
-    const struct termios before = starting_modes();
-    pty_session session;
-    ASSERT_TRUE(session.start(before));
-    ASSERT_TRUE(session.type_keys({"Q", "k"}));
-    expect_clean_exit(session, before, FIRST_STATUS + EXIT_PROMPT);
+// A Shift_JIS locale, built for the tests into a directory of their own;
+// empty when it cannot be built (no localedef or no locale sources).
+std::string shift_jis_locale_directory() {
+    static const std::string directory = [] {
+        const std::string localedef = LOCALEDEF_PROGRAM;
+        char directory_template[] = "/tmp/tsukuru-locale-XXXXXX";
+        if (localedef.empty() || mkdtemp(directory_template) == nullptr) {
+            return std::string();
+        }
+        const std::string built = directory_template;
+        const std::string command = localedef + " -f SHIFT_JIS -i ja_JP --no-warnings=ascii " +
+                                    built + "/ja_JP.SJIS >/dev/null 2>&1";
+        (void)system(command.c_str());
+        struct stat found = {};
+        if (stat((built + "/ja_JP.SJIS/LC_CTYPE").c_str(), &found) != 0) {
+            std::filesystem::remove_all(built);
+            return std::string();
+        }
+        atexit([] { std::filesystem::remove_all(shift_jis_locale_directory()); });
+        return built;
+    }();
+    return directory;
 }
 
-// Page Down is 0 and then 81, the code of Q: the 0 shows the status again,
-// the 81 quits.
-TEST(TerminalGame, PageDownQuitsAfterOneMoreStatus) {
-    const struct termios before = starting_modes();
-    pty_session session;
-    ASSERT_TRUE(session.start(before));
-    ASSERT_TRUE(session.type_keys({"\x1b[6~", "k"}));
-    expect_clean_exit(session, before, repeated(FIRST_STATUS, 2) + EXIT_PROMPT);
+struct typing_case {
+    const char *name;
+    std::vector<std::string> keys; // typed one at a time, each when the game waits
+    std::vector<int> codes;        // the codes the game reads for them
+    bool shift_jis = false;        // under a Shift_JIS locale: code page 932 both ways
+    int byte_gap_ms = 0;           // the bytes of each key this far apart
+    bool at_once = false;          // all keys typed at once instead
+};
+
+void PrintTo(const typing_case &c, std::ostream *out) {
+    *out << c.name;
 }
 
-// Keys typed faster than the game asks for them are all kept, in order.
-TEST(TerminalGame, KeysTypedAheadAreAllRead) {
+const std::string OVER_LONG = "\x1b[" + std::string(100, '1') + ";5Q";
+
+const typing_case TYPING[] = {
+    {"quit_at_the_first_status", {"Q", "k"}, {'Q', 'k'}},
+    // Page Down is 0 and then 81, the code of Q: the 0 shows the status
+    // again, the 81 quits.
+    {"page_down_quits_after_one_more_status", {"\x1b[6~", "k"}, {0, 81, 'k'}},
+    {"keys_typed_ahead_are_all_read",
+     {"a", "a", "a", "Q", "k"},
+     {'a', 'a', 'a', 'Q', 'k'},
+     false,
+     0,
+     true},
+    // Keys of the terminal's line discipline are keys like any other: none
+    // stops, suspends, freezes or edits anything.
+    {"control_keys_are_keys",
+     {"\r", "\x7f", "\x03", "\x1c", "\x1a", "\x13", "\x11", "\x15", "\x17", "\x16", "\x04", "\x0f",
+      "\x12", "\x1b", "Q", "k"},
+     {13, 8, 3, 28, 26, 19, 17, 21, 23, 22, 4, 15, 18, 27, 'Q', 'k'}},
+    {"unknown_sequences_are_no_command",
+     {"\x1bQ", "\x1b[z", "\x1bOz", "Q", "k"},
+     {27, 27, 27, 'Q', 'k'}},
+    {"terminal_reports_are_one_key_each",
+     {"\x1b[M Qz", "\x1b[<0;81;26M", "\x1b]11;rgb:0000/0000/0000\x1b\\", "\x1bP1$r0m\x1b\\",
+      OVER_LONG, "Q", "k"},
+     {27, 27, 27, 27, 27, 'Q', 'k'}},
+    // ｑ passes one wait, not three; ゲ is no command.
+    {"utf8_characters_are_one_key_each",
+     {"c", "ｑ", "ゲ", "x", "Q", "k"},
+     {'c', 0xEF, 0xE3, 'x', 'Q', 'k'}},
+    // ゲ is 83 51 in code page 932, and 51 the code of Q.
+    {"cp932_characters_are_one_key_each",
+     {"c", "\x82\x91", "\x83\x51", "Q", "k"},
+     {'c', 0x82, 0x83, 'Q', 'k'},
+     true},
+    // F2 as ESC O Q over a slow link.
+    {"slow_function_key_is_not_its_letter", {"\x1bOQ", "Q", "k"}, {0, 60, 'Q', 'k'}, false, 60},
+    {"unfinished_sequence_is_one_key", {"\x1b[1;", "Q", "k"}, {27, 'Q', 'k'}},
+};
+
+class TerminalTyping : public ::testing::TestWithParam<typing_case> {};
+
+TEST_P(TerminalTyping, ShowsWhatTheGameShowsForTheKeys) {
+    const typing_case &c = GetParam();
+    session_options options;
+    if (c.shift_jis) {
+        const std::string directory = shift_jis_locale_directory();
+        if (directory.empty()) {
+            GTEST_SKIP() << "no Shift_JIS locale could be built (locales package missing?)";
+        }
+        options.environment = {"LOCPATH=" + directory, "LC_ALL=ja_JP.SJIS"};
+    }
+    const struct termios before = starting_modes();
+    pty_session session;
+    ASSERT_TRUE(session.start(before, options));
+    if (c.at_once) {
+        std::string all;
+        for (const std::string &key : c.keys) {
+            all += key;
+        }
+        ASSERT_TRUE(session.wait_until_waiting_for_key());
+        ASSERT_TRUE(session.type(all));
+    } else {
+        ASSERT_TRUE(session.type_keys(c.keys, c.byte_gap_ms)) << session.output();
+    }
+    const std::string screen = model_screen(c.codes);
+    expect_clean_exit(session, before, c.shift_jis ? to_cp932(screen) : screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TerminalTyping, ::testing::ValuesIn(TYPING), case_name());
+
+// A few thousand keys pasted at once, arriving while the game prints, with
+// every key of the line discipline mixed in: each is one key, none is
+// echoed, edited, taken as a signal or as flow control.
+std::string pasted_keys(std::vector<int> *codes) {
+    static const char POOL[] = "abqZXC5 x\x03\x1c\x1a\x13\x11\x7f\x15\x17\x16\x04\x0f\x12\r\n\t";
+    std::string keys;
+    unsigned state = 12345;
+    int coffees = 0;
+    for (int i = 0; i < 2500; i++) {
+        state = state * 1103515245U + 12345U;
+        char key = POOL[(state >> 16) % (sizeof POOL - 1)];
+        if ((state >> 8) % 97 == 0 && coffees < 15) {
+            key = 'c';
+            coffees++;
+        }
+        keys += key;
+        codes->push_back(key == '\x7f' ? 8 : key);
+    }
+    keys += "Qk";
+    codes->insert(codes->end(), {'Q', 'k'});
+    return keys;
+}
+
+TEST(TerminalPaste, EveryKeyIsAKeyAndNothingIsEchoed) {
+    std::vector<int> codes;
+    const std::string keys = pasted_keys(&codes);
     const struct termios before = starting_modes();
     pty_session session;
     ASSERT_TRUE(session.start(before));
     ASSERT_TRUE(session.wait_until_waiting_for_key());
-    ASSERT_TRUE(session.type("aaaQk"));
-    expect_clean_exit(session, before, repeated(FIRST_STATUS, 4) + EXIT_PROMPT);
-}
-
-// Enter, Backspace, Ctrl+C, Ctrl+S, Ctrl+Z and a lone Esc are keys like any
-// other: each shows the status again and none stops or suspends the game.
-TEST(TerminalGame, ControlKeysAreKeys) {
-    const struct termios before = starting_modes();
-    pty_session session;
-    ASSERT_TRUE(session.start(before));
-    ASSERT_TRUE(
-        session.type_keys({"\r", "\x7f", "\x03", "\x13", "\x11", "\x1a", "\x1b", "Q", "k"}));
-    expect_clean_exit(session, before, repeated(FIRST_STATUS, 8) + EXIT_PROMPT);
-}
-
-// An Alt+Q or an unknown sequence ending in z is one key press, not a quit
-// or a roll.
-TEST(TerminalGame, UnknownSequencesAreNoCommand) {
-    const struct termios before = starting_modes();
-    pty_session session;
-    ASSERT_TRUE(session.start(before));
-    ASSERT_TRUE(session.type_keys({"\x1bQ", "\x1b[z", "\x1bOz", "Q", "k"}));
-    expect_clean_exit(session, before, repeated(FIRST_STATUS, 4) + EXIT_PROMPT);
-}
-
-// The bytes a terminal sends for a key of that code, one code each.
-std::string key_bytes(int code) {
-    return code == 8 ? std::string("\x7f") : std::string(1, static_cast<char>(code));
+    ASSERT_TRUE(session.paste(keys));
+    expect_clean_exit(session, before, model_screen(codes));
 }
 
 // One whole game with the clock held at the transcript's seed: every status,
@@ -118,49 +257,13 @@ TEST(TerminalGame, WholeGameMatchesItsTranscript) {
     std::vector<std::string> keys; // the last one answers the exit prompt
     for (int code : game.keys) {
         ASSERT_TRUE(code >= 0 && code < 128 && code != 27) << code;
-        keys.push_back(key_bytes(code));
+        keys.push_back(code == 8 ? std::string("\x7f") : std::string(1, static_cast<char>(code)));
     }
     const struct termios before = starting_modes();
     pty_session session;
     ASSERT_TRUE(session.start(before, options));
     ASSERT_TRUE(session.type_keys(keys)) << "shown so far:\n" << session.output();
     expect_clean_exit(session, before, game.output);
-}
-
-std::string to_cp932(const std::string &text) {
-    std::string out(text.size(), '\0');
-    out.resize(static_cast<size_t>(cp932_from_utf8(text.data(), static_cast<int>(text.size()),
-                                                   &out[0], static_cast<int>(out.size()))));
-    return out;
-}
-
-// Under a Shift_JIS locale the terminal receives code page 932 bytes. The
-// locale is built for the test into a directory of its own.
-TEST(TerminalGame, ShiftJisLocaleGetsCodePage932) {
-    const std::string localedef = LOCALEDEF_PROGRAM;
-    char directory_template[] = "/tmp/tsukuru-locale-XXXXXX";
-    if (localedef.empty() || mkdtemp(directory_template) == nullptr) {
-        GTEST_SKIP() << "localedef is not available";
-    }
-    const std::string directory = directory_template;
-    const std::string command = localedef + " -f SHIFT_JIS -i ja_JP --no-warnings=ascii " +
-                                directory + "/ja_JP.SJIS >/dev/null 2>&1";
-    (void)system(command.c_str());
-    struct stat found = {};
-    if (stat((directory + "/ja_JP.SJIS/LC_CTYPE").c_str(), &found) != 0) {
-        std::filesystem::remove_all(directory);
-        GTEST_SKIP() << "no Shift_JIS locale could be built (locales package missing?)";
-    }
-    session_options options;
-    options.environment = {"LOCPATH=" + directory, "LC_ALL=ja_JP.SJIS"};
-    const struct termios before = starting_modes();
-    {
-        pty_session session;
-        ASSERT_TRUE(session.start(before, options));
-        ASSERT_TRUE(session.type_keys({"Q", "k"}));
-        expect_clean_exit(session, before, to_cp932(FIRST_STATUS) + EXIT_PROMPT);
-    }
-    std::filesystem::remove_all(directory);
 }
 
 // A locale asked for but not installed here still names the character set
@@ -177,6 +280,7 @@ TEST(TerminalGame, UninstalledLocaleNamesTheCharacterSet) {
         {{"LOCPATH=/nonexistent", "LC_ALL=ja_JP.eucJP"}, false},
         {{"LOCPATH=/nonexistent", "LC_ALL=ja_JP"}, false},
     };
+    const std::string screen = model_screen({'Q', 'k'});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.environment[1] + " " + (c.environment.size() > 2 ? c.environment[2] : ""));
         session_options options;
@@ -185,8 +289,7 @@ TEST(TerminalGame, UninstalledLocaleNamesTheCharacterSet) {
         pty_session session;
         ASSERT_TRUE(session.start(before, options));
         ASSERT_TRUE(session.type_keys({"Q", "k"}));
-        expect_clean_exit(session, before,
-                          (c.cp932 ? to_cp932(FIRST_STATUS) : FIRST_STATUS) + EXIT_PROMPT);
+        expect_clean_exit(session, before, c.cp932 ? to_cp932(screen) : screen);
     }
 }
 
@@ -198,33 +301,85 @@ TEST(TerminalFailure, NoControllingTerminalEndsWithStatus1) {
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
     EXPECT_EQ(run.err, "tsukuru: cannot read a key: no controlling terminal "
                        "(/dev/tty: No such device or address)\n");
-    EXPECT_EQ(run.out, FIRST_STATUS);
+    EXPECT_EQ(run.out, model_screen({}));
 }
 
-// The terminal goes away during a wait (its hang-up signal ignored): the
-// read fails with a message and status 1 instead of looping.
-TEST(TerminalFailure, HangUpEndsWithStatus1) {
+struct failure_case {
+    const char *name;
+    bool hang_up;        // the terminal goes away during a wait, its signal ignored
+    const char *output;  // standard output to this file instead
+    std::string typed;   // else these keys are typed at the first wait
+    std::string message; // the start of the one line on standard error
+};
+
+void PrintTo(const failure_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const failure_case FAILURES[] = {
+    {"hang_up", true, nullptr, "",
+     "tsukuru: cannot read a key: the terminal hung up (read /dev/tty"},
+    // The output fills its first block of 512 bytes in mid-game...
+    {"full_disk_in_mid_game", false, "/dev/full", std::string(20, 'a') + "Qk",
+     "tsukuru: cannot write the output (write standard output: No space left on device)\n"},
+    // ...or is flushed at the exit.
+    {"full_disk_at_the_exit", false, "/dev/full", "Qk",
+     "tsukuru: cannot write the output (write standard output: No space left on device)\n"},
+};
+
+class TerminalFailureCases : public ::testing::TestWithParam<failure_case> {};
+
+// A read or a write that cannot go on: one line on standard error, status
+// 1, and the terminal as it was, instead of a loop or a game played blind.
+TEST_P(TerminalFailureCases, EndsWithStatus1AndTheModesRestored) {
+    const failure_case &c = GetParam();
     session_options options;
-    options.ignored_signal = SIGHUP;
+    options.ignored_signal = c.hang_up ? SIGHUP : 0;
     options.stderr_to_pipe = true;
+    options.output_path = c.output;
+    const struct termios before = starting_modes();
     pty_session session;
-    ASSERT_TRUE(session.start(starting_modes(), options));
+    ASSERT_TRUE(session.start(before, options));
     ASSERT_TRUE(session.wait_until_waiting_for_key());
-    session.hang_up();
+    struct termios after = {};
+    if (c.hang_up) {
+        session.hang_up();
+    } else {
+        ASSERT_TRUE(session.type(c.typed));
+    }
     int status = 0;
     ASSERT_TRUE(session.wait_for_exit(&status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
     const std::string message = session.read_stderr();
-#if defined(__linux__)
-    EXPECT_EQ(message, "tsukuru: cannot read a key: the terminal hung up "
-                       "(read /dev/tty: Input/output error)\n");
-#else
-    EXPECT_EQ(message.rfind("tsukuru: cannot read a key: ", 0), 0u) << message;
+    EXPECT_EQ(message.substr(0, c.message.size()), c.message) << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
-#endif
+    if (!c.hang_up) {
+        EXPECT_EQ(session.output(), "") << "nothing echoed";
+        ASSERT_TRUE(session.terminal_modes(&after));
+        EXPECT_EQ(modes_difference(before, after), "");
+    }
 }
 
-class TerminalSignal : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalFailureCases, ::testing::ValuesIn(FAILURES), case_name());
+
+struct signal_case {
+    const char *name;
+    int number;
+};
+
+void PrintTo(const signal_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+// Every signal whose default action ends the process, handled or not before.
+const signal_case ENDING_SIGNALS[] = {
+    {"SIGTERM", SIGTERM},     {"SIGHUP", SIGHUP},   {"SIGINT", SIGINT},     {"SIGQUIT", SIGQUIT},
+    {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},   {"SIGPIPE", SIGPIPE},
+    {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF}, {"SIGXCPU", SIGXCPU},   {"SIGXFSZ", SIGXFSZ},
+    {"SIGABRT", SIGABRT},     {"SIGPWR", SIGPWR},   {"SIGRTMIN", SIGRTMIN},
+};
+
+class TerminalSignal : public ::testing::TestWithParam<signal_case> {};
 
 // A signal from outside during a wait: the modes come back, then the
 // process ends by that very signal.
@@ -233,31 +388,33 @@ TEST_P(TerminalSignal, EndsTheProcessWithModesRestored) {
     pty_session session;
     ASSERT_TRUE(session.start(before));
     ASSERT_TRUE(session.wait_until_waiting_for_key());
-    ASSERT_EQ(kill(session.pid(), GetParam()), 0);
+    ASSERT_EQ(kill(session.pid(), GetParam().number), 0);
     int status = 0;
     ASSERT_TRUE(session.wait_for_exit(&status));
     EXPECT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    EXPECT_EQ(WTERMSIG(status), GetParam());
+    EXPECT_EQ(WTERMSIG(status), GetParam().number);
     struct termios after = {};
     ASSERT_TRUE(session.terminal_modes(&after));
     EXPECT_EQ(modes_difference(before, after), "");
 }
 
-std::string signal_name(const ::testing::TestParamInfo<int> &info) {
-    switch (info.param) {
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGHUP:
-        return "SIGHUP";
-    case SIGINT:
-        return "SIGINT";
-    default:
-        return "SIGQUIT";
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal, ::testing::ValuesIn(ENDING_SIGNALS), case_name());
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT), signal_name);
+// The same while the game is busy printing a paste's answers.
+TEST(TerminalSignalWhilePrinting, EndsTheProcessWithModesRestored) {
+    const struct termios before = starting_modes();
+    pty_session session;
+    ASSERT_TRUE(session.start(before));
+    ASSERT_TRUE(session.wait_until_waiting_for_key());
+    ASSERT_TRUE(session.paste(std::string(2000, 'a')));
+    ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+    int status = 0;
+    ASSERT_TRUE(session.wait_for_exit(&status));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    struct termios after = {};
+    ASSERT_TRUE(session.terminal_modes(&after));
+    EXPECT_EQ(modes_difference(before, after), "");
+}
 
 // A signal the parent set to be ignored stays ignored: the game goes on.
 TEST(TerminalSignalIgnored, IgnoredTerminationSignalStaysIgnored) {
@@ -269,7 +426,37 @@ TEST(TerminalSignalIgnored, IgnoredTerminationSignalStaysIgnored) {
     ASSERT_TRUE(session.wait_until_waiting_for_key());
     ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
     ASSERT_TRUE(session.type_keys({"Q", "k"}));
-    expect_clean_exit(session, before, FIRST_STATUS + EXIT_PROMPT);
+    expect_clean_exit(session, before, model_screen({'Q', 'k'}));
 }
+
+const signal_case STOP_SIGNALS[] = {
+    {"SIGTSTP", SIGTSTP},
+    {"SIGTTIN", SIGTTIN},
+    {"SIGTTOU", SIGTTOU},
+};
+
+class TerminalStop : public ::testing::TestWithParam<signal_case> {};
+
+// A stop in mid-wait, with keys just typed: while stopped the terminal has
+// its modes back; continued, the game takes the key-reading mode again and
+// goes on with every key, none of them echoed.
+TEST_P(TerminalStop, RestoresTheModesAndGoesOnWhenContinued) {
+    const struct termios before = starting_modes();
+    pty_session session;
+    ASSERT_TRUE(session.start(before));
+    ASSERT_TRUE(session.wait_until_waiting_for_key());
+    ASSERT_TRUE(session.type("aaaa"));
+    ASSERT_EQ(kill(session.pid(), GetParam().number), 0);
+    int status = 0;
+    ASSERT_TRUE(session.wait_for_stop(&status)) << "status " << status;
+    struct termios stopped = {};
+    ASSERT_TRUE(session.terminal_modes(&stopped));
+    EXPECT_EQ(modes_difference(before, stopped), "");
+    ASSERT_EQ(kill(session.pid(), SIGCONT), 0);
+    ASSERT_TRUE(session.type_keys({"Q", "k"}));
+    expect_clean_exit(session, before, model_screen({'a', 'a', 'a', 'a', 'Q', 'k'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalStop, ::testing::ValuesIn(STOP_SIGNALS), case_name());
 
 } // namespace
