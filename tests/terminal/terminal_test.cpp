@@ -98,27 +98,23 @@ void expect_clean_exit(pty_session &session, const struct termios &before,
     EXPECT_EQ(modes_difference(before, after), "");
 }
 
-// A Shift_JIS locale, built for the tests into a directory of their own;
-// empty when it cannot be built (no localedef or no locale sources).
-std::string shift_jis_locale_directory() {
-    static const std::string directory = [] {
-        const std::string localedef = LOCALEDEF_PROGRAM;
-        char directory_template[] = "/tmp/tsukuru-locale-XXXXXX";
-        if (localedef.empty() || mkdtemp(directory_template) == nullptr) {
-            return std::string();
-        }
-        const std::string built = directory_template;
-        const std::string command = localedef + " -f SHIFT_JIS -i ja_JP --no-warnings=ascii " +
-                                    built + "/ja_JP.SJIS >/dev/null 2>&1";
-        (void)system(command.c_str());
-        struct stat found = {};
-        if (stat((built + "/ja_JP.SJIS/LC_CTYPE").c_str(), &found) != 0) {
-            std::filesystem::remove_all(built);
-            return std::string();
-        }
-        atexit([] { std::filesystem::remove_all(shift_jis_locale_directory()); });
-        return built;
-    }();
+// Builds a Shift_JIS locale into a new directory and returns its path, or
+// "" when it cannot be built (no localedef or no locale sources).
+std::string build_shift_jis_locale() {
+    const std::string localedef = LOCALEDEF_PROGRAM;
+    char directory_template[] = "/tmp/tsukuru-locale-XXXXXX";
+    if (localedef.empty() || mkdtemp(directory_template) == nullptr) {
+        return "";
+    }
+    const std::string directory = directory_template;
+    const std::string command = localedef + " -f SHIFT_JIS -i ja_JP --no-warnings=ascii " +
+                                directory + "/ja_JP.SJIS >/dev/null 2>&1";
+    (void)system(command.c_str());
+    struct stat found = {};
+    if (stat((directory + "/ja_JP.SJIS/LC_CTYPE").c_str(), &found) != 0) {
+        std::filesystem::remove_all(directory);
+        return "";
+    }
     return directory;
 }
 
@@ -175,13 +171,36 @@ const typing_case TYPING[] = {
     {"unfinished_sequence_is_one_key", {"\x1b[1;", "Q", "k"}, {27, 'Q', 'k'}},
 };
 
-class TerminalTyping : public ::testing::TestWithParam<typing_case> {};
+class TerminalTyping : public ::testing::TestWithParam<typing_case> {
+  protected:
+    // The Shift_JIS locale, built at the first case that needs it.
+    static const std::string &shift_jis_locale() {
+        if (!locale_tried_) {
+            locale_tried_ = true;
+            locale_directory_ = build_shift_jis_locale();
+        }
+        return locale_directory_;
+    }
+
+    static void TearDownTestSuite() {
+        if (!locale_directory_.empty()) {
+            std::filesystem::remove_all(locale_directory_);
+        }
+    }
+
+  private:
+    static bool locale_tried_;
+    static std::string locale_directory_;
+};
+
+bool TerminalTyping::locale_tried_ = false;
+std::string TerminalTyping::locale_directory_;
 
 TEST_P(TerminalTyping, ShowsWhatTheGameShowsForTheKeys) {
     const typing_case &c = GetParam();
     session_options options;
     if (c.shift_jis) {
-        const std::string directory = shift_jis_locale_directory();
+        const std::string &directory = shift_jis_locale();
         if (directory.empty()) {
             GTEST_SKIP() << "no Shift_JIS locale could be built (locales package missing?)";
         }
