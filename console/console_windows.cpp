@@ -9,23 +9,36 @@
 //
 // Keys are read as console input events from CONIN$, which is the console
 // itself even when standard input is redirected. A key press that yields a
-// character gives that character's code (code page 932 bytes, one per read,
-// beyond ASCII); one that yields none gives 0 and then the PC keyboard's
-// extended code, which for these keys is their scan code.
+// character gives that character's code: itself in ASCII, else the first of
+// its code page 932 bytes ('?' for one that code page 932 lacks); one that
+// yields none gives 0 and then the PC keyboard's extended code, which for
+// these keys is their scan code.
+//
+// The console keeps the Ctrl+C of a key typed ahead for the process whose
+// input mode is in force when the key arrives, so the key-reading mode is
+// entered at the first read and held until the process ends, as on POSIX;
+// every way out puts the saved mode back (console_exit, a failure, the
+// console's close and break events).
 #include "console.h"
 
 #include "cp932.h"
+#include "failure.h"
+#include "key_codes.h"
+#include "utf8.h"
 
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <windows.h>
 
+#ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
+#define ENABLE_VIRTUAL_TERMINAL_INPUT 0x0200
+#endif
+
 namespace {
 
-// Longest message written in one piece; longer ones are cut short.
-constexpr int MESSAGE_MAX = 1024;
 constexpr int OUTPUT_BLOCK = 512;
+constexpr int MESSAGE_SIZE = 256;
 
 struct output_state {
     bool probed;
@@ -33,6 +46,9 @@ struct output_state {
     HANDLE handle;   // null when the process has no standard output
     char block[OUTPUT_BLOCK];
     int used;
+    char formatted[CONSOLE_TEXT_MAX + 1];
+    char converted[CONSOLE_TEXT_MAX]; // code page 932 never takes more bytes than UTF-8
+    WCHAR wide[CONSOLE_TEXT_MAX];     // nor UTF-16 more units
 };
 
 // What one key press still has to deliver: the codes of the press, the
@@ -40,6 +56,8 @@ struct output_state {
 // (a held key arrives as one event with a repeat count).
 struct key_state {
     HANDLE input; // CONIN$, opened at the first read and kept
+    bool held;    // the console is in the key-reading mode until the process ends
+    DWORD saved_mode;
     int codes[2];
     int count;
     int next;
@@ -49,6 +67,51 @@ struct key_state {
 
 output_state output;
 key_state keys;
+
+// --- Leaving ----------------------------------------------------------------
+
+// The console's input mode back as it was, for good.
+void leave_key_mode() {
+    if (keys.held) {
+        keys.held = false;
+        SetConsoleMode(keys.input, keys.saved_mode);
+    }
+}
+
+// The console closes, or Ctrl+Break ends the process: the mode goes back
+// first, and the default handling (the end of the process) follows.
+BOOL WINAPI on_console_event(DWORD) {
+    leave_key_mode();
+    return FALSE;
+}
+
+void report(const char *what, const char *cause, const char *call, unsigned long error) {
+    leave_key_mode();
+    char detail[32];
+    snprintf(detail, sizeof detail, "error %lu", error);
+    char message[MESSAGE_SIZE];
+    failure_message(message, sizeof message, what, cause, call, detail);
+    fputs(message, stderr);
+    fflush(stderr);
+}
+
+[[noreturn]] void end_process(int status) {
+    leave_key_mode();
+    exit(status);
+}
+
+[[noreturn]] void fail_key_read(const char *cause, const char *call) {
+    report(FAILURE_READ_KEY, cause, call, GetLastError());
+    console_exit(1);
+}
+
+[[noreturn]] void fail_write(const char *call) {
+    output.used = 0; // nothing more goes out, also not at exit
+    report(FAILURE_WRITE_OUTPUT, nullptr, call, GetLastError());
+    end_process(1);
+}
+
+// --- Output -------------------------------------------------------------
 
 void probe_output() {
     output.probed = true;
@@ -66,7 +129,7 @@ void write_bytes(const char *bytes, int length) {
         DWORD written = 0;
         if (!WriteFile(output.handle, bytes, static_cast<DWORD>(length), &written, nullptr) ||
             written == 0) {
-            return; // a closed pipe or a full disk: the game goes on unheard
+            fail_write("WriteFile standard output");
         }
         bytes += written;
         length -= static_cast<int>(written);
@@ -74,8 +137,9 @@ void write_bytes(const char *bytes, int length) {
 }
 
 void flush_block() {
-    write_bytes(output.block, output.used);
+    const int used = output.used;
     output.used = 0;
+    write_bytes(output.block, used);
 }
 
 void buffer_byte(char byte) {
@@ -90,7 +154,7 @@ void write_console(const WCHAR *text, int length) {
         DWORD written = 0;
         if (!WriteConsoleW(output.handle, text, static_cast<DWORD>(length), &written, nullptr) ||
             written == 0) {
-            return;
+            fail_write("WriteConsoleW standard output");
         }
         text += written;
         length -= static_cast<int>(written);
@@ -99,7 +163,6 @@ void write_console(const WCHAR *text, int length) {
 
 // Writes UTF-8 text to the console line by line, each line feed as CR LF.
 void print_to_console(const char *text, int length) {
-    static WCHAR wide[MESSAGE_MAX];
     int start = 0;
     while (start < length) {
         int end = start;
@@ -107,9 +170,9 @@ void print_to_console(const char *text, int length) {
             ++end;
         }
         if (end > start) {
-            const int count =
-                MultiByteToWideChar(CP_UTF8, 0, text + start, end - start, wide, MESSAGE_MAX);
-            write_console(wide, count);
+            const int count = MultiByteToWideChar(CP_UTF8, 0, text + start, end - start,
+                                                  output.wide, CONSOLE_TEXT_MAX);
+            write_console(output.wide, count);
         }
         if (end < length) {
             write_console(L"\r\n", 2);
@@ -119,15 +182,14 @@ void print_to_console(const char *text, int length) {
 }
 
 // Writes UTF-8 text to the block buffer as code page 932, each line feed as
-// CR LF. Code page 932 never takes more bytes than UTF-8 for a character.
+// CR LF.
 void print_to_file(const char *text, int length) {
-    static char converted[MESSAGE_MAX];
-    const int count = cp932_from_utf8(text, length, converted, MESSAGE_MAX);
+    const int count = cp932_from_utf8(text, length, output.converted, CONSOLE_TEXT_MAX);
     for (int i = 0; i < count; ++i) {
-        if (converted[i] == '\n') {
+        if (output.converted[i] == '\n') {
             buffer_byte('\r');
         }
-        buffer_byte(converted[i]);
+        buffer_byte(output.converted[i]);
     }
 }
 
@@ -137,11 +199,7 @@ void flush_output() {
     }
 }
 
-[[noreturn]] void fail_key_read(const char *what) {
-    const unsigned long error = GetLastError();
-    fprintf(stderr, "tsukuru: cannot read keys from the console: %s (error %lu)\n", what, error);
-    console_exit(1);
-}
+// --- Key read -----------------------------------------------------------
 
 bool is_modifier_alone(WORD key) {
     switch (key) {
@@ -170,45 +228,20 @@ int extended_code(const KEY_EVENT_RECORD &key) {
     }
     switch (scan) {
     case 0x57:
-        return 133; // F11
+        return PC_F11;
     case 0x58:
-        return 134; // F12
+        return PC_F12;
     default:
         return scan;
     }
 }
 
-// Sets the codes of one character: itself when ASCII, else its code page
-// 932 bytes.
+// The one code of a character: itself when ASCII, else its first code page
+// 932 byte, or '?' when code page 932 has no such character.
 void take_character(unsigned long code_point) {
-    char utf8[4];
-    int length;
-    if (code_point < 0x80) {
-        keys.codes[0] = static_cast<int>(code_point);
-        keys.count = 1;
-        return;
-    }
-    if (code_point < 0x800) {
-        utf8[0] = static_cast<char>(0xC0 | (code_point >> 6));
-        utf8[1] = static_cast<char>(0x80 | (code_point & 0x3F));
-        length = 2;
-    } else if (code_point < 0x10000) {
-        utf8[0] = static_cast<char>(0xE0 | (code_point >> 12));
-        utf8[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        utf8[2] = static_cast<char>(0x80 | (code_point & 0x3F));
-        length = 3;
-    } else {
-        utf8[0] = static_cast<char>(0xF0 | (code_point >> 18));
-        utf8[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        utf8[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        utf8[3] = static_cast<char>(0x80 | (code_point & 0x3F));
-        length = 4;
-    }
-    char bytes[2];
-    keys.count = cp932_from_utf8(utf8, length, bytes, 2);
-    for (int i = 0; i < keys.count; ++i) {
-        keys.codes[i] = static_cast<unsigned char>(bytes[i]);
-    }
+    const long bytes = cp932_encode(code_point);
+    keys.codes[0] = bytes < 0 ? '?' : static_cast<int>(bytes > 0xFF ? bytes >> 8 : bytes);
+    keys.count = 1;
 }
 
 // Turns one input event into the codes of a key press; false when the event
@@ -238,27 +271,27 @@ bool take_event(const INPUT_RECORD &event) {
                        ((static_cast<unsigned long>(keys.high_surrogate) - 0xD800) << 10) +
                        (unit - 0xDC00));
         keys.high_surrogate = 0;
-        return keys.count > 0;
+        return true;
     }
     keys.high_surrogate = 0;
     if (unit != 0) {
         take_character(unit);
-        return keys.count > 0;
+        return true;
     }
     // Some consoles (Wine's, reading a terminal) leave out the character of
     // these keys.
     switch (key.wVirtualKeyCode) {
     case VK_ESCAPE:
-        take_character(27);
+        take_character(KEY_ESCAPE);
         return true;
     case VK_RETURN:
-        take_character(13);
+        take_character(KEY_ENTER);
         return true;
     case VK_BACK:
-        take_character(8);
+        take_character(KEY_BACKSPACE);
         return true;
     case VK_TAB:
-        take_character(9);
+        take_character(KEY_TAB);
         return true;
     default:
         break;
@@ -270,7 +303,7 @@ bool take_event(const INPUT_RECORD &event) {
     if (code == 0) {
         return false; // nothing to tell the key by
     }
-    keys.codes[0] = 0;
+    keys.codes[0] = KEY_EXTENDED;
     keys.codes[1] = code;
     keys.count = 2;
     return true;
@@ -288,66 +321,72 @@ bool have_pending_code() {
     return false;
 }
 
-// Waits for the next key press with line editing, echo and Ctrl+C handling
-// off, and puts the console's modes back as they were before returning.
+// The first read: CONIN$ opened (rather than the standard input handle, so
+// that redirected input does not stand in for the keyboard) and put in the
+// key-reading mode: no line editing, no echo, no Ctrl+C handling, and no
+// virtual-terminal input, so that cursor and function keys arrive as key
+// events (with it, F2 would arrive as ESC O Q) even when a parent program
+// left that flag on.
+void enter_key_mode() {
+    const HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (input == INVALID_HANDLE_VALUE) {
+        fail_key_read("no console", "CreateFileW CONIN$");
+    }
+    keys.input = input;
+    if (!GetConsoleMode(input, &keys.saved_mode)) {
+        fail_key_read("CONIN$ is not a console", "GetConsoleMode CONIN$");
+    }
+    const DWORD key_mode =
+        keys.saved_mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
+                                              ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
+    if (!SetConsoleMode(input, key_mode)) {
+        fail_key_read("the console's input mode cannot be set", "SetConsoleMode CONIN$");
+    }
+    keys.held = true;
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+    atexit(leave_key_mode);
+}
+
 void wait_for_key_press() {
-    if (keys.input == nullptr) {
-        // CreateFileW rather than the standard input handle, so that
-        // redirected input does not stand in for the keyboard.
-        const HANDLE input =
-            CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        nullptr, OPEN_EXISTING, 0, nullptr);
-        if (input == INVALID_HANDLE_VALUE) {
-            fail_key_read("no console to read (CONIN$ cannot be opened)");
-        }
-        keys.input = input;
-    }
-    DWORD saved_mode = 0;
-    if (!GetConsoleMode(keys.input, &saved_mode)) {
-        fail_key_read("CONIN$ is not a console");
-    }
-    const DWORD key_mode = saved_mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT |
-                                                            ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
-    if (!SetConsoleMode(keys.input, key_mode)) {
-        fail_key_read("the console's input mode cannot be set");
+    if (!keys.held) {
+        enter_key_mode();
     }
     for (;;) {
         INPUT_RECORD event;
         DWORD count = 0;
         if (!ReadConsoleInputW(keys.input, &event, 1, &count)) {
-            const DWORD error = GetLastError();
-            SetConsoleMode(keys.input, saved_mode);
-            SetLastError(error);
-            fail_key_read("reading the console failed");
+            fail_key_read("the console cannot be read", "ReadConsoleInputW CONIN$");
         }
         if (count == 1 && take_event(event)) {
             const WORD repeats = event.Event.KeyEvent.wRepeatCount;
             keys.repeats_left = repeats > 1 ? repeats - 1 : 0;
-            break;
+            return;
         }
     }
-    SetConsoleMode(keys.input, saved_mode);
 }
 
 } // namespace
 
 void console_print(const char *format, ...) {
-    static char message[MESSAGE_MAX];
     if (!output.probed) {
         probe_output();
     }
     va_list arguments;
     va_start(arguments, format);
-    const int wanted = vsnprintf(message, sizeof message, format, arguments);
+    int length = vsnprintf(output.formatted, sizeof output.formatted, format, arguments);
     va_end(arguments);
-    if (wanted <= 0) {
+    if (length <= 0) {
         return;
     }
-    const int length = wanted < MESSAGE_MAX ? wanted : MESSAGE_MAX - 1;
+    if (length > CONSOLE_TEXT_MAX) {
+        length = utf8_whole_length(output.formatted, CONSOLE_TEXT_MAX);
+    }
     if (output.to_console) {
-        print_to_console(message, length);
+        print_to_console(output.formatted, length);
     } else {
-        print_to_file(message, length);
+        print_to_file(output.formatted, length);
     }
 }
 
@@ -378,5 +417,5 @@ int64_t console_calendar_time(void) {
 
 void console_exit(int status) {
     flush_output();
-    exit(status);
+    end_process(status);
 }

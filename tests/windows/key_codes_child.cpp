@@ -1,45 +1,103 @@
 // Reads a given number of key codes through the console layer and writes
 // them, in decimal, to a file, one after another as they come; then whether
-// the console's input modes were as before. Started by key_read_test in a
-// pseudo console whose input the test writes.
+// the key-reading mode was held during the reads, and, after console_exit,
+// whether the console's input mode was back as before. With "vt-input" it
+// first turns the console's virtual-terminal input on, as a parent program
+// may leave it; with "inject=U,U,..." it first puts key presses of those
+// UTF-16 units (in hexadecimal) into its console's input itself. Started by
+// key_read_test in a pseudo console whose input the test writes.
 #include "console.h"
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <windows.h>
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
+#define ENABLE_VIRTUAL_TERMINAL_INPUT 0x0200
+#endif
 
 namespace {
 
+FILE *codes = nullptr;
+DWORD mode_before = 0;
+
+HANDLE open_input() {
+    return CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
 DWORD input_mode() {
-    const HANDLE input =
-        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE input = open_input();
     DWORD mode = 0;
     GetConsoleMode(input, &mode);
     CloseHandle(input);
     return mode;
 }
 
+// Registered before the first key read, so it runs after the console has
+// given its mode back.
+void write_whether_restored() {
+    fputs(input_mode() == mode_before ? " modes-restored" : " modes-changed", codes);
+    fclose(codes);
+}
+
+// A key press and release of each UTF-16 unit, as a keyboard layout or an
+// input method delivers characters.
+void inject_characters(const char *units) {
+    INPUT_RECORD events[32];
+    DWORD count = 0;
+    for (const char *next = units; *next != '\0' && count + 2 <= 32;) {
+        char *end = nullptr;
+        const unsigned long unit = strtoul(next, &end, 16);
+        for (int down = 1; down >= 0; down--) {
+            INPUT_RECORD &event = events[count++];
+            event = INPUT_RECORD{};
+            event.EventType = KEY_EVENT;
+            event.Event.KeyEvent.bKeyDown = down;
+            event.Event.KeyEvent.wRepeatCount = 1;
+            event.Event.KeyEvent.uChar.UnicodeChar = static_cast<WCHAR>(unit);
+        }
+        next = *end == ',' ? end + 1 : end;
+    }
+    const HANDLE input = open_input();
+    DWORD written = 0;
+    WriteConsoleInputW(input, events, count, &written);
+    CloseHandle(input);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        fputs("usage: key_codes_child <count> <file>\n", stderr);
+    if (argc < 3) {
+        fputs("usage: key_codes_child <count> <file> [vt-input | inject=U,U,...]\n", stderr);
         return 2;
     }
     const int count = atoi(argv[1]);
-    FILE *codes = fopen(argv[2], "w");
+    codes = fopen(argv[2], "w");
     if (codes == nullptr) {
         return 2;
     }
-    const DWORD mode_before = input_mode();
+    if (argc > 3 && strncmp(argv[3], "inject=", 7) == 0) {
+        inject_characters(argv[3] + 7);
+    }
+    if (argc > 3 && strcmp(argv[3], "vt-input") == 0) {
+        const HANDLE input = open_input();
+        DWORD mode = 0;
+        GetConsoleMode(input, &mode);
+        SetConsoleMode(input, mode | ENABLE_VIRTUAL_TERMINAL_INPUT);
+        CloseHandle(input);
+    }
+    mode_before = input_mode();
+    atexit(write_whether_restored);
     fputs("waiting:", codes);
     fflush(codes);
     for (int i = 0; i < count; ++i) {
         fprintf(codes, " %d", console_read_key());
         fflush(codes);
     }
-    fputs(input_mode() == mode_before ? " modes-restored" : " modes-changed", codes);
-    fclose(codes);
+    const DWORD taken_off = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                            ENABLE_VIRTUAL_TERMINAL_INPUT;
+    fputs((input_mode() & taken_off) == 0 ? " mode-held" : " mode-lost", codes);
     console_exit(0);
 }

@@ -1,6 +1,7 @@
 // The console layer on a real console: programs run in a pseudo console, and
 // the test types into it the bytes a terminal sends, which the console turns
 // into key events.
+#include "case_name.h"
 #include "read_file.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,10 @@ namespace {
 
 struct key_case {
     const char *name;
-    const char *typed;    // what a terminal sends for the key
-    const char *expected; // the codes read, then the state of the modes
-    bool wine_delivers;   // Wine's pseudo console drops or mangles some input
+    const char *typed;             // what a terminal sends for the key
+    const char *expected;          // the codes read
+    bool wine_delivers;            // Wine's pseudo console drops or mangles some input
+    const char *child_option = ""; // given to the child after its count and file
 };
 
 const key_case KEY_CASES[] = {
@@ -43,7 +45,18 @@ const key_case KEY_CASES[] = {
     {"ctrl_up_as_up", "\x1b[1;5A", "0 72", true},
     {"keys_in_a_row", "z\x1b[6~x", "122 0 81 120", true},
     {"ctrl_c_is_a_key", "\x03", "3", false},
-    {"hiragana_a_as_code_page_932", "\xe3\x81\x82", "130 160", false},
+    // A character beyond ASCII is one code, the first of its code page 932
+    // bytes, never a command's: あ is 82 A0, ｑ 82 91, ゲ 83 51 (51 is Q).
+    {"hiragana_a_as_one_code", "\xe3\x81\x82", "130", false},
+    // Given as key events, each followed by an a: nothing of the character is
+    // left for the read after it.
+    {"hiragana_a_given_as_a_key_event", "", "130 97", true, "inject=3042,61"},
+    {"full_width_q_given_as_a_key_event", "", "130 97", true, "inject=FF51,61"},
+    {"katakana_ge_given_as_a_key_event", "", "131 97", true, "inject=30B2,61"},
+    {"emoji_given_as_surrogates", "", "63 97", true, "inject=D83D,DE00,61"},
+    // Virtual-terminal input is turned off while the game reads keys, so F2
+    // is a key event and not ESC O Q, whose Q would quit.
+    {"f2_with_virtual_terminal_input_left_on", "\x1bOQ", "0 60", true, "vt-input"},
 };
 
 void PrintTo(const key_case &key, std::ostream *out) {
@@ -87,7 +100,8 @@ struct console_run {
 // Runs command_line in a new pseudo console, types `typed` into it once
 // ready() holds (or after five seconds), and waits for the program's end.
 template <typename Ready>
-console_run run_in_pseudo_console(std::string command_line, const std::string &typed, Ready ready) {
+console_run run_once_in_pseudo_console(std::string command_line, const std::string &typed,
+                                       Ready ready) {
     console_run run{false, ~DWORD{0}, {}};
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     const auto create_pseudo_console = reinterpret_cast<create_pseudo_console_function>(
@@ -155,6 +169,19 @@ console_run run_in_pseudo_console(std::string command_line, const std::string &t
     return run;
 }
 
+// The same, tried again when the program could not be started: under Wine
+// a new pseudo console now and then refuses its first process.
+template <typename Ready>
+console_run run_in_pseudo_console(const std::string &command_line, const std::string &typed,
+                                  Ready ready) {
+    console_run run = run_once_in_pseudo_console(command_line, typed, ready);
+    for (int attempt = 1; attempt < 3 && !run.started; ++attempt) {
+        Sleep(200);
+        run = run_once_in_pseudo_console(command_line, typed, ready);
+    }
+    return run;
+}
+
 bool have_pseudo_consoles() {
     return GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreatePseudoConsole") != nullptr;
 }
@@ -169,6 +196,8 @@ std::string count_codes(const char *expected) {
 
 class key_read : public testing::TestWithParam<key_case> {};
 
+// The codes of the key, the key-reading mode held while the child reads, and
+// the console's mode back as it was once the child has ended.
 TEST_P(key_read, delivers_the_codes_and_restores_the_modes) {
     const key_case &key = GetParam();
     if (!key.wine_delivers && under_wine()) {
@@ -180,14 +209,16 @@ TEST_P(key_read, delivers_the_codes_and_restores_the_modes) {
     const std::string codes_path = std::string("key_read_") + key.name + ".txt";
     DeleteFileA(codes_path.c_str());
     const std::string command_line = std::string("\"") + KEY_CODES_CHILD_EXE + "\" " +
-                                     count_codes(key.expected) + " " + codes_path;
+                                     count_codes(key.expected) + " " + codes_path + " " +
+                                     key.child_option;
     // Ctrl+C is a key only while the read waits; before, it would stop the
     // child. The child marks the file just before its first read.
     const console_run run = run_in_pseudo_console(command_line, key.typed,
                                                   [&] { return !read_file(codes_path).empty(); });
 
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(read_file(codes_path), std::string("waiting: ") + key.expected + " modes-restored");
+    EXPECT_EQ(read_file(codes_path),
+              std::string("waiting: ") + key.expected + " mode-held modes-restored");
     EXPECT_EQ(run.exit_status, 0U);
 }
 
@@ -213,9 +244,6 @@ TEST(console_game, shows_the_status_and_ends_after_q_and_a_key) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(keys, key_read, testing::ValuesIn(KEY_CASES),
-                         [](const testing::TestParamInfo<key_case> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(keys, key_read, testing::ValuesIn(KEY_CASES), case_name());
 
 } // namespace

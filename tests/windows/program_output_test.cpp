@@ -97,8 +97,9 @@ TEST(windows_program, first_status_to_a_file_then_exit_on_the_failed_key_read) {
                                        "20632082c58352815b8371815b82f088f982de0d0a");
     EXPECT_EQ(run.output, line1 + line2 + line3);
     EXPECT_EQ(run.exit_status, 1U);
-    // One line that says what went wrong, and nothing else.
-    EXPECT_NE(run.errors.find("console"), std::string::npos) << run.errors;
+    // One line that says what went wrong, worded as on POSIX, and nothing else.
+    const std::string reason = "tsukuru: cannot read a key: no console (CreateFileW CONIN$: error ";
+    EXPECT_EQ(run.errors.substr(0, reason.size()), reason) << run.errors;
     ASSERT_FALSE(run.errors.empty());
     EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
 }
