@@ -1,5 +1,6 @@
 // The turn loop and the ending, with scripted keys and generator outputs.
 #include "game.h"
+#include "record_at_start.h"
 #include "scripted_console.h"
 #include "scripted_generator.h"
 
@@ -41,7 +42,7 @@ uint32_t difficulty_bits(uint32_t low_bits) {
 class turn_loop : public testing::Test {
   protected:
     void SetUp() override {
-        game_state = game_record{7, 0, 0, 20, 9, false};
+        game_state = RECORD_AT_START;
     }
 
     // Plays until play_turns returns; fails the test if it wants more keys
@@ -54,6 +55,17 @@ class turn_loop : public testing::Test {
         return console_output();
     }
 };
+
+// Nothing in the game sets its record's starting values: they are those of
+// program load, seen here before any test has written the record.
+TEST(game_record, holds_its_starting_values_at_program_start) {
+    EXPECT_EQ(RECORD_AT_START.ex_power, 7);
+    EXPECT_EQ(RECORD_AT_START.power_ups, 0);
+    EXPECT_EQ(RECORD_AT_START.progress, 0);
+    EXPECT_EQ(RECORD_AT_START.hours_left, 20);
+    EXPECT_EQ(RECORD_AT_START.difficulty, 9);
+    EXPECT_FALSE(RECORD_AT_START.critical);
+}
 
 TEST_F(turn_loop, quit_at_first_status_shows_only_the_status) {
     EXPECT_EQ(play({'Q'}), status(0, 20, 7, 9, 2));

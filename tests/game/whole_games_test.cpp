@@ -3,6 +3,7 @@
 // the recorded number of draws.
 #include "SFMT.h"
 #include "game.h"
+#include "record_at_start.h"
 #include "recorded_game.h"
 #include "scripted_console.h"
 
@@ -28,7 +29,7 @@ TEST_P(whole_game, plays_as_recorded) {
         output = sfmt_next32();
     }
 
-    game_state = game_record{7, 0, 0, 20, 9, false};
+    game_state = RECORD_AT_START;
     script_calendar_time(game.seed);
     script_keys(game.keys);
     int status = -1;
@@ -64,7 +65,7 @@ TEST(program_start, seeds_with_the_low_bits_of_the_calendar_time) {
     for (const auto &c : cases) {
         sfmt_seed(c.seed);
         std::vector<uint32_t> expected_dice = {sfmt_next32(), sfmt_next32()};
-        game_state = game_record{7, 0, 0, 20, 9, false};
+        game_state = RECORD_AT_START;
         script_calendar_time(c.seconds);
         script_keys({'z', 'k', 'k', 'k', 'Q', 'k'});
         try {
