@@ -257,13 +257,13 @@ void note_continue(int) {
     wake_the_wait();
 }
 
-// Installs handler for signal_number unless the signal is ignored or already
-// handled. No SA_RESTART: a wait or a write that a stop interrupts returns,
-// so that the stop is taken at once.
-void handle_signal(int signal_number, void (*handler)(int)) {
+// Installs handler for signal_number unless another handler has it, or the
+// signal is ignored and that is to stay so. No SA_RESTART: a wait or a write
+// that a stop interrupts returns, so that the stop is taken at once.
+void handle_signal(int signal_number, void (*handler)(int), bool even_if_ignored = false) {
     struct sigaction current = {};
-    if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
-        (current.sa_flags & SA_SIGINFO) != 0) {
+    if (sigaction(signal_number, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        (current.sa_handler != SIG_DFL && !(even_if_ignored && current.sa_handler == SIG_IGN))) {
         return;
     }
     struct sigaction action = {};
@@ -293,7 +293,8 @@ void handle_signals() {
     for (int signal_number : STOP_SIGNALS) {
         handle_signal(signal_number, note_stop);
     }
-    handle_signal(SIGCONT, note_continue);
+    // A continue always continues; ignored, it would only go unseen.
+    handle_signal(SIGCONT, note_continue, true);
 }
 
 // --- The key-reading mode ---------------------------------------------------
@@ -387,9 +388,10 @@ void stop_process(int signal_number) {
 // A stop: the keys typed ahead come out of the terminal into the pending
 // bytes (else the shell would read them), the terminal gets its modes back,
 // the process stops; once continued, the key-reading mode is taken again.
+// A continue discards the stops that came before it, and so does this.
 void suspend(int signal_number) {
     if (terminal.switched) {
-        while (read_available() > 0) {
+        while (in_foreground() && read_available() > 0) {
         }
         sigset_t ttou;
         sigset_t before;
@@ -401,6 +403,7 @@ void suspend(int signal_number) {
     }
     stop_process(signal_number);
     continue_noted = 0;
+    stop_noted = 0;
     if (terminal.held && in_foreground()) {
         enter_key_mode();
     }
@@ -432,6 +435,9 @@ void take_signals() {
 void open_wake_pipe() {
     if (pipe(terminal.wake) != 0) {
         fail_read("the terminal cannot be set up", "pipe", strerror(errno));
+    }
+    if (terminal.wake[0] >= FD_SETSIZE) {
+        fail_read("the terminal cannot be set up", "pipe", strerror(EMFILE));
     }
     for (int fd : terminal.wake) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
