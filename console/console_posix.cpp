@@ -71,22 +71,21 @@ constexpr int ENDING_SIGNALS[] = {
 constexpr int STOP_SIGNALS[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 struct terminal_record {
-    int fd;                         // /dev/tty, opened at the first read; -1 before
-    bool held;                      // the game holds the terminal in the key-reading mode
-    struct termios saved;           // the modes before the first read, to restore at every way out
-    struct termios key;             // the key-reading mode
-    volatile sig_atomic_t switched; // the terminal is in the key-reading mode now
-    key_charset charset;
-    unsigned char pending[PENDING_SIZE]; // bytes read ahead: pending[start..end)
-    int start;
-    int end;
-    key_rest rest;     // what of the last key press is still to come
-    int extended_code; // the second code of the last key, or -1
-    int wake[2];       // a pipe the stop and continue handlers write to, so a wait wakes
+    int fd = -1;               // /dev/tty, opened at the first read
+    bool held = false;         // the game holds the terminal in the key-reading mode
+    struct termios saved = {}; // the modes before the first read, to restore at every way out
+    struct termios key = {};   // the key-reading mode
+    volatile sig_atomic_t switched = 0; // the terminal is in the key-reading mode now
+    key_charset charset = key_charset::utf8;
+    unsigned char pending[PENDING_SIZE] = {}; // bytes read ahead: pending[start..end)
+    int start = 0;
+    int end = 0;
+    key_rest rest = key_rest::none; // what of the last key press is still to come
+    int extended_code = -1;         // the second code of the last key, or -1
+    int wake[2] = {-1, -1}; // a pipe the stop and continue handlers write to, so a wait wakes
 };
 
-terminal_record terminal = {-1, false,          {}, {},      0, key_charset::utf8, {}, 0,
-                            0,  key_rest::none, -1, {-1, -1}};
+terminal_record terminal;
 
 // Noted by the handlers, acted on by the next wait or write.
 volatile sig_atomic_t stop_noted = 0; // the stop signal, or 0

@@ -1,4 +1,5 @@
 // The dice roll: faces from outputs, the sum, the suffix and the critical flag.
+#include "case_name.h"
 #include "game.h"
 #include "scripted_console.h"
 #include "scripted_generator.h"
@@ -65,10 +66,7 @@ const roll_case roll_cases[] = {
     {"no_dice_fumble", {}, 0, " ファンブル", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(dice, roll_table, testing::ValuesIn(roll_cases),
-                         [](const testing::TestParamInfo<roll_case> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(dice, roll_table, testing::ValuesIn(roll_cases), case_name());
 
 TEST(roll_dice, critical_does_not_carry_over) {
     script_keys({});

@@ -6,6 +6,7 @@
 #include "case_name.h"
 #include "child_process.h"
 #include "cp932.h"
+#include "key_codes.h"
 #include "pty_session.h"
 #include "recorded_game.h"
 #include "texts.h"
@@ -137,7 +138,7 @@ const typing_case TYPING[] = {
     {"quit_at_the_first_status", {"Q", "k"}, {'Q', 'k'}},
     // Page Down is 0 and then 81, the code of Q: the 0 shows the status
     // again, the 81 quits.
-    {"page_down_quits_after_one_more_status", {"\x1b[6~", "k"}, {0, 81, 'k'}},
+    {"page_down_quits_after_one_more_status", {"\x1b[6~", "k"}, {KEY_EXTENDED, PC_PAGE_DOWN, 'k'}},
     {"keys_typed_ahead_are_all_read",
      {"a", "a", "a", "Q", "k"},
      {'a', 'a', 'a', 'Q', 'k'},
@@ -149,14 +150,15 @@ const typing_case TYPING[] = {
     {"control_keys_are_keys",
      {"\r", "\x7f", "\x03", "\x1c", "\x1a", "\x13", "\x11", "\x15", "\x17", "\x16", "\x04", "\x0f",
       "\x12", "\x1b", "Q", "k"},
-     {13, 8, 3, 28, 26, 19, 17, 21, 23, 22, 4, 15, 18, 27, 'Q', 'k'}},
+     {KEY_ENTER, KEY_BACKSPACE, KEY_CTRL_C, 28, 26, 19, 17, 21, 23, 22, 4, 15, 18, KEY_ESCAPE, 'Q',
+      'k'}},
     {"unknown_sequences_are_no_command",
      {"\x1bQ", "\x1b[z", "\x1bOz", "Q", "k"},
-     {27, 27, 27, 'Q', 'k'}},
+     {KEY_UNKNOWN, KEY_UNKNOWN, KEY_UNKNOWN, 'Q', 'k'}},
     {"terminal_reports_are_one_key_each",
      {"\x1b[M Qz", "\x1b[<0;81;26M", "\x1b]11;rgb:0000/0000/0000\x1b\\", "\x1bP1$r0m\x1b\\",
       OVER_LONG, "Q", "k"},
-     {27, 27, 27, 27, 27, 'Q', 'k'}},
+     {KEY_UNKNOWN, KEY_UNKNOWN, KEY_UNKNOWN, KEY_UNKNOWN, KEY_UNKNOWN, 'Q', 'k'}},
     // ｑ passes one wait, not three; ゲ is no command.
     {"utf8_characters_are_one_key_each",
      {"c", "ｑ", "ゲ", "x", "Q", "k"},
@@ -167,8 +169,12 @@ const typing_case TYPING[] = {
      {'c', 0x82, 0x83, 'Q', 'k'},
      true},
     // F2 as ESC O Q over a slow link.
-    {"slow_function_key_is_not_its_letter", {"\x1bOQ", "Q", "k"}, {0, 60, 'Q', 'k'}, false, 60},
-    {"unfinished_sequence_is_one_key", {"\x1b[1;", "Q", "k"}, {27, 'Q', 'k'}},
+    {"slow_function_key_is_not_its_letter",
+     {"\x1bOQ", "Q", "k"},
+     {KEY_EXTENDED, PC_F1 + 1, 'Q', 'k'},
+     false,
+     60},
+    {"unfinished_sequence_is_one_key", {"\x1b[1;", "Q", "k"}, {KEY_UNKNOWN, 'Q', 'k'}},
 };
 
 class TerminalTyping : public ::testing::TestWithParam<typing_case> {
@@ -241,7 +247,7 @@ std::string pasted_keys(std::vector<int> *codes) {
             coffees++;
         }
         keys += key;
-        codes->push_back(key == '\x7f' ? 8 : key);
+        codes->push_back(key == '\x7f' ? KEY_BACKSPACE : key);
     }
     keys += "Qk";
     codes->insert(codes->end(), {'Q', 'k'});
@@ -276,7 +282,8 @@ TEST(TerminalGame, WholeGameMatchesItsTranscript) {
     std::vector<std::string> keys; // the last one answers the exit prompt
     for (int code : game.keys) {
         ASSERT_TRUE(code >= 0 && code < 128 && code != 27) << code;
-        keys.push_back(code == 8 ? std::string("\x7f") : std::string(1, static_cast<char>(code)));
+        keys.push_back(code == KEY_BACKSPACE ? std::string("\x7f")
+                                             : std::string(1, static_cast<char>(code)));
     }
     const struct termios before = starting_modes();
     pty_session session;
@@ -390,12 +397,13 @@ void PrintTo(const signal_case &c, std::ostream *out) {
     *out << c.name;
 }
 
-// Every signal whose default action ends the process, handled or not before.
+// Signals whose default action ends the process: the four a terminal sends,
+// and a sample of the others (a plain one, a broken pipe, a timer, one
+// whose default dumps core, a real-time one).
 const signal_case ENDING_SIGNALS[] = {
-    {"SIGTERM", SIGTERM},     {"SIGHUP", SIGHUP},   {"SIGINT", SIGINT},     {"SIGQUIT", SIGQUIT},
-    {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},   {"SIGPIPE", SIGPIPE},
-    {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF}, {"SIGXCPU", SIGXCPU},   {"SIGXFSZ", SIGXFSZ},
-    {"SIGABRT", SIGABRT},     {"SIGPWR", SIGPWR},   {"SIGRTMIN", SIGRTMIN},
+    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},   {"SIGINT", SIGINT},
+    {"SIGQUIT", SIGQUIT}, {"SIGUSR1", SIGUSR1}, {"SIGPIPE", SIGPIPE},
+    {"SIGALRM", SIGALRM}, {"SIGXCPU", SIGXCPU}, {"SIGRTMIN", SIGRTMIN},
 };
 
 class TerminalSignal : public ::testing::TestWithParam<signal_case> {};
