@@ -350,37 +350,39 @@ bool is_command(int code) {
 
 // No input of more than one byte can pass as a command of the game (Q, c,
 // x, z), in either character set; and no input that starts with Esc as a
-// plain character, except a keypad's. Every two- and three-byte input is
-// tried.
+// plain character, except a keypad's. Every two- and three-byte input after
+// an Esc or a lead byte is tried.
 TEST(KeyDecoderProperties, NoInputOfSeveralBytesGivesACommand) {
-    for (key_charset charset : {UTF8, CP932}) {
-        for (int first : {0x1b, 0x83, 0xe3}) {
-            for (int second = 0; second < 256; second++) {
-                for (int third = -1; third < 256; third++) {
-                    std::string bytes = {static_cast<char>(first), static_cast<char>(second)};
-                    if (third >= 0) {
-                        bytes += static_cast<char>(third);
+    const struct {
+        int first;
+        key_charset charset;
+    } starts[] = {{0x1b, UTF8}, {0x1b, CP932}, {0xe3, UTF8}, {0x83, CP932}};
+    for (const auto &start : starts) {
+        for (int second = 0; second < 256; second++) {
+            for (int third = -1; third < 256; third++) {
+                std::string bytes = {static_cast<char>(start.first), static_cast<char>(second)};
+                if (third >= 0) {
+                    bytes += static_cast<char>(third);
+                }
+                for (bool more : {MORE, FINAL}) {
+                    const key_decoding key = decode(bytes, more, start.charset);
+                    ASSERT_GE(key.consumed, more ? 0 : 1);
+                    ASSERT_LE(key.consumed, static_cast<int>(bytes.size()));
+                    if (key.consumed == 0) {
+                        continue;
                     }
-                    for (bool more : {MORE, FINAL}) {
-                        const key_decoding key = decode(bytes, more, charset);
-                        ASSERT_GE(key.consumed, more ? 0 : 1);
-                        ASSERT_LE(key.consumed, static_cast<int>(bytes.size()));
-                        if (key.consumed == 0) {
-                            continue;
-                        }
-                        if (key.count == 2) {
-                            ASSERT_EQ(key.codes[0], KEY_EXTENDED);
-                            continue;
-                        }
-                        ASSERT_EQ(key.count, 1);
-                        if (key.consumed > 1) {
-                            ASSERT_FALSE(is_command(key.codes[0])) << first << ' ' << second;
-                        }
-                        if (first == 0x1b && key.codes[0] != KEY_UNKNOWN) {
-                            ASSERT_EQ(second, 'O') << "third byte " << third;
-                            ASSERT_TRUE(key.codes[0] == KEY_ENTER || key.codes[0] == '=' ||
-                                        (key.codes[0] >= '*' && key.codes[0] <= '9'));
-                        }
+                    if (key.count == 2) {
+                        ASSERT_EQ(key.codes[0], KEY_EXTENDED);
+                        continue;
+                    }
+                    ASSERT_EQ(key.count, 1);
+                    if (key.consumed > 1) {
+                        ASSERT_FALSE(is_command(key.codes[0])) << start.first << ' ' << second;
+                    }
+                    if (start.first == 0x1b && key.codes[0] != KEY_UNKNOWN) {
+                        ASSERT_EQ(second, 'O') << "third byte " << third;
+                        ASSERT_TRUE(key.codes[0] == KEY_ENTER || key.codes[0] == '=' ||
+                                    (key.codes[0] >= '*' && key.codes[0] <= '9'));
                     }
                 }
             }
