@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -256,5 +257,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<generator_api, stop_case>> &info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
+
+#ifndef _WIN32
+// A standard error whose reader has gone: the report cannot be written, and
+// the stop still ends the process with status 3 rather than by SIGPIPE.
+TEST(AssertionStopWithoutAReader, StillExitsWithStatus3) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (pipe(ends) != 0) {
+                std::abort();
+            }
+            close(ends[0]);
+            dup2(ends[1], STDERR_FILENO);
+            sfmt_next32();
+        },
+        testing::ExitedWithCode(3), "");
+}
+#endif
 
 } // namespace
