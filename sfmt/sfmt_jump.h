@@ -1,0 +1,51 @@
+// The jumps' building blocks, for the library's advance and for the tests and
+// the benchmark that look inside it. Not installed.
+//
+// A jump polynomial is a residue modulo m, the minimal polynomial of one lane
+// step T (sfmt/jump_polynomials.h): JUMP_WORDS words, bit i of word i / 64
+// the coefficient of x^i. Since m(T) = 0, T^e equals g(T) for g = x^e mod m,
+// and g(T) applied to a state is the sum of the states i lanes on from it
+// over the coefficients g_i that are set.
+#ifndef SFMT_JUMP_H
+#define SFMT_JUMP_H
+
+#include "SFMT.h"
+#include "jump_polynomials.h"
+
+#include <stdint.h>
+
+namespace sfmt_detail {
+
+constexpr int JUMP_WORDS = MINIMAL_DEGREE / 64;
+static_assert(MINIMAL_DEGREE % 64 == 0, "the reduction splits products at a word boundary");
+
+struct jump_polynomial {
+    uint64_t word[JUMP_WORDS];
+};
+
+// r = a * b mod m.
+void jump_multiply(jump_polynomial &r, const jump_polynomial &a, const jump_polynomial &b);
+
+// r = a^2 mod m.
+void jump_square(jump_polynomial &r, const jump_polynomial &a);
+
+// r = x^e mod m.
+void jump_power(jump_polynomial &r, uint64_t e);
+
+// Replaces the 156 lanes of g by g(T) of them, for the polynomial whose
+// coefficients are bits 0 to terms - 1 of words (terms may reach
+// MINIMAL_DEGREE + 1, so that m itself can be applied). Leaves the read
+// position alone.
+void jump_state(sfmt_generator *g, const uint64_t *words, int terms);
+
+// Renews the state `blocks` times over, as that many renewals would: by
+// renewals when that is quicker, else by one jump.
+void jump_blocks(sfmt_generator *g, uint64_t blocks);
+
+// From this many blocks on, jump_blocks jumps instead of renewing (measured
+// with bench/jump_bench.cpp).
+constexpr uint64_t JUMP_THRESHOLD_BLOCKS = 2048;
+
+} // namespace sfmt_detail
+
+#endif
