@@ -291,15 +291,35 @@ void jump_state(sfmt_generator *g, const uint64_t *words, int terms) {
 }
 
 void jump_blocks(sfmt_generator *g, uint64_t blocks) {
-    if (blocks < JUMP_THRESHOLD_BLOCKS) {
-        for (; blocks > 0; blocks--) {
-            sfmt_regenerate(g);
-        }
-        return;
-    }
     jump_polynomial jump;
     jump_power(jump, blocks * LANES);
     jump_state(g, jump.word, MINIMAL_DEGREE);
+}
+
+// The words left in the block, then whole blocks, the last of which may be
+// read in part: n - unread more words take ceil((n - unread) / N32)
+// renewals and leave the rest of the last block unread.
+int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks) {
+    if (g->seeded == 0) {
+        return 1;
+    }
+    const uint64_t unread = static_cast<uint64_t>(g->unread);
+    if (n < unread) {
+        g->unread -= static_cast<int32_t>(n);
+        return 0;
+    }
+    n -= unread;
+    const uint64_t partial = n % N32;
+    const uint64_t blocks = n / N32 + (partial != 0 ? 1 : 0);
+    if (blocks < jump_from_blocks) {
+        for (uint64_t b = 0; b < blocks; b++) {
+            sfmt_regenerate(g);
+        }
+    } else if (blocks > 0) {
+        jump_blocks(g, blocks);
+    }
+    g->unread = partial != 0 ? N32 - static_cast<int32_t>(partial) : 0;
+    return 0;
 }
 
 } // namespace sfmt_detail
@@ -324,23 +344,8 @@ static_assert(STREAM_LOG2 >= 64, "a stream outlasts any single advance");
 
 extern "C" {
 
-// The words left in the block, then whole blocks, the last of which may be
-// read in part: n - unread more words take ceil((n - unread) / N32)
-// renewals and leave the rest of the last block unread.
 int sfmt_generator_advance(sfmt_generator *g, uint64_t n) {
-    if (g->seeded == 0) {
-        return 1;
-    }
-    const uint64_t unread = static_cast<uint64_t>(g->unread);
-    if (n < unread) {
-        g->unread -= static_cast<int32_t>(n);
-        return 0;
-    }
-    n -= unread;
-    const uint64_t partial = n % N32;
-    jump_blocks(g, n / N32 + (partial != 0 ? 1 : 0));
-    g->unread = partial != 0 ? N32 - static_cast<int32_t>(partial) : 0;
-    return 0;
+    return advance_words(g, n, JUMP_THRESHOLD_BLOCKS);
 }
 
 // k streams are n = k 2^STREAM_LOG2 words, more than a block holds, so the

@@ -38,12 +38,15 @@ void jump_power(jump_polynomial &r, uint64_t e);
 // position alone.
 void jump_state(sfmt_generator *g, const uint64_t *words, int terms);
 
-// Renews the state `blocks` times over, as that many renewals would: by
-// renewals when that is quicker, else by one jump.
+// Moves the state on by `blocks` renewals at once, with one jump.
 void jump_blocks(sfmt_generator *g, uint64_t blocks);
 
-// From this many blocks on, jump_blocks jumps instead of renewing (measured
-// with bench/jump_bench.cpp).
+// sfmt_generator_advance, renewing block by block below jump_from_blocks
+// renewals and jumping from there on.
+int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks);
+
+// Where sfmt_generator_advance starts to jump: from here on one jump takes
+// less time than the renewals (measured with bench/jump_bench.cpp).
 constexpr uint64_t JUMP_THRESHOLD_BLOCKS = 2048;
 
 } // namespace sfmt_detail
