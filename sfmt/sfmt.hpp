@@ -187,14 +187,14 @@ class engine : public detail::default_seed_holder<std::uint32_t> {
     }
 
     // Moves on by n results, as n calls would: block by block over a short
-    // distance, in one jump of a few milliseconds over a long one (from about
-    // a million results on, where the jump is the quicker).
+    // distance, in one jump over a long one (from about six million results
+    // on, where the jump is the quicker).
     void discard(unsigned long long n) {
         advance(n);
     }
 
-    // The same as discard(n), for any n below 2^64, in a few milliseconds
-    // whatever n.
+    // The same as discard(n), for any n below 2^64: some tens of
+    // milliseconds at most, whatever n.
     void advance(unsigned long long n) {
         sfmt_generator_advance(&generator_, n);
     }
@@ -322,8 +322,8 @@ class engine64 : public detail::default_seed_holder<std::uint64_t> {
         advance(n);
     }
 
-    // The same as discard(n), for any n below 2^64, in a few milliseconds
-    // whatever n (two jumps from 2^63 on).
+    // The same as discard(n), for any n below 2^64: some tens of
+    // milliseconds at most, whatever n (two jumps from 2^63 on).
     void advance(unsigned long long n) {
         if (n >= std::uint64_t{1} << 63) {
             sfmt_generator_advance(&generator_, n);

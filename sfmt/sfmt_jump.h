@@ -45,9 +45,10 @@ void jump_blocks(sfmt_generator *g, uint64_t blocks);
 // renewals and jumping from there on.
 int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks);
 
-// Where sfmt_generator_advance starts to jump: from here on one jump takes
-// less time than the renewals (measured with bench/jump_bench.cpp).
-constexpr uint64_t JUMP_THRESHOLD_BLOCKS = 2048;
+// Where sfmt_generator_advance starts to jump, about 6.4 million words on:
+// from here one jump (some 5 ms) takes less time than the renewals, as
+// bench/jump_bench.cpp measures (BM_sfmt_blocks_by_*).
+constexpr uint64_t JUMP_THRESHOLD_BLOCKS = 10240;
 
 } // namespace sfmt_detail
 

@@ -249,7 +249,9 @@ TEST(Engine, DiscardEqualsThatManyCalls) {
 // jumps it equals the calls, and beyond any loop it equals the generator's
 // advance by n words, or 2n for 64-bit results; streams are the generator's.
 TEST(Engine, AdvanceCountsTheEnginesOwnResults) {
-    const unsigned long long far = 1500000; // past the jump threshold
+    // Past the jump threshold: 7 million words either way.
+    const unsigned long long far = 7000000;
+    const unsigned long long far64 = far / 2;
     sfmt::engine e(21);
     sfmt::engine64 e64(21);
     e();
@@ -258,14 +260,16 @@ TEST(Engine, AdvanceCountsTheEnginesOwnResults) {
     sfmt::engine64 called64 = e64;
     for (unsigned long long k = 0; k < far; k++) {
         called();
+    }
+    for (unsigned long long k = 0; k < far64; k++) {
         called64();
     }
     sfmt::engine discarded = e;
     sfmt::engine64 discarded64 = e64;
     discarded.discard(far);
-    discarded64.discard(far);
+    discarded64.discard(far64);
     e.advance(far);
-    e64.advance(far);
+    e64.advance(far64);
     EXPECT_EQ(e, called);
     EXPECT_EQ(e64, called64);
     EXPECT_EQ(discarded, called);
