@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the tree into a fresh prefix and uses it the way another program
-# would: builds both examples against the installed sfmt package (CMake and
-# pkg-config) and checks that the archive needs no C++ runtime. Then makes the
+# would: builds the examples against the installed sfmt package (CMake and
+# pkg-config), runs the parallel one on 1, 2 and 8 threads, and checks that
+# the archive needs no C++ runtime and allocates nothing. Then makes the
 # Debian packages, checks their contents and runs lintian on them, installs
 # both with dpkg, checks the manual pages and the game, builds the C example
 # against the installed files alone, and removes the packages again.
@@ -65,6 +66,10 @@ comm -23 "$work/undefined" "$work/defined" >"$work/external"
 if grep -E '^(_Z|__cxa_|__gxx_|_Unwind_)' "$work/external"; then
     fail "libsfmt.a needs the C++ runtime for the symbols above"
 fi
+# Nor does it allocate: not even the jumps, whose work space is the stack.
+if grep -E '^(malloc|calloc|realloc|free|aligned_alloc|posix_memalign|memalign)$' "$work/external"; then
+    fail "libsfmt.a allocates memory through the functions above"
+fi
 
 id_string='SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6'
 
@@ -111,6 +116,16 @@ for threads in 2 8; do
     cmp "$work/example-threads-1.out" "$work/example-threads.out" ||
         fail "the threads example prints another result with $threads threads"
 done
+
+step "parallel C++ example with CMake: the same result on 1, 2 and 8 threads"
+build_example example-parallel CXX "$root/examples/parallel" "$prefix"
+for threads in 1 2 8; do
+    "$work/example-parallel/sfmt_example_parallel" "$threads" >"$work/example-parallel-$threads.out"
+done
+cat "$work/example-parallel-1.out"
+grep -q '^pi is about 3\.14' "$work/example-parallel-1.out" || fail "the parallel example did not estimate pi"
+cmp "$work/example-parallel-1.out" "$work/example-parallel-2.out" || fail "2 threads print another result"
+cmp "$work/example-parallel-1.out" "$work/example-parallel-8.out" || fail "8 threads print another result"
 
 step "C example with pkg-config and cc"
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
