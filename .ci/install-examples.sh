@@ -98,6 +98,19 @@ build_c_with_pkg_config() {
         $(pkg-config --cflags --libs sfmt)
 }
 
+# same_for_any_thread_count <program>: runs it with 1, 2 and 8 threads; the
+# output (in $work/<name>-1.out) must not change.
+same_for_any_thread_count() {
+    local program=$1 name
+    name=$(basename "$1")
+    "$program" 1 | tee "$work/$name-1.out"
+    for threads in 2 8; do
+        "$program" "$threads" >"$work/$name-$threads.out"
+        cmp "$work/$name-1.out" "$work/$name-$threads.out" ||
+            fail "$name prints another result with $threads threads"
+    done
+}
+
 step "C example with CMake, C only"
 build_example example-c C "$root/examples/c" "$prefix/lib/cmake/sfmt" "$prefix"
 grep -q 'Building C object' "$work/example-c.log" || fail "the C example was not compiled as C"
@@ -110,22 +123,13 @@ build_example example-cpp CXX "$root/examples/cpp" "$prefix/lib/cmake/sfmt" "$pr
 "$work/example-cpp/sfmt_example_cpp" | tee "$work/example-cpp.out"
 grep -q '^shuffled:' "$work/example-cpp.out" || fail "the C++ example did not shuffle"
 # One engine per thread: the same result for any number of threads.
-"$work/example-cpp/sfmt_example_threads" 1 | tee "$work/example-threads-1.out"
-for threads in 2 8; do
-    "$work/example-cpp/sfmt_example_threads" "$threads" >"$work/example-threads.out"
-    cmp "$work/example-threads-1.out" "$work/example-threads.out" ||
-        fail "the threads example prints another result with $threads threads"
-done
+same_for_any_thread_count "$work/example-cpp/sfmt_example_threads"
 
-step "parallel C++ example with CMake: the same result on 1, 2 and 8 threads"
-build_example example-parallel CXX "$root/examples/parallel" "$prefix"
-for threads in 1 2 8; do
-    "$work/example-parallel/sfmt_example_parallel" "$threads" >"$work/example-parallel-$threads.out"
-done
-cat "$work/example-parallel-1.out"
-grep -q '^pi is about 3\.14' "$work/example-parallel-1.out" || fail "the parallel example did not estimate pi"
-cmp "$work/example-parallel-1.out" "$work/example-parallel-2.out" || fail "2 threads print another result"
-cmp "$work/example-parallel-1.out" "$work/example-parallel-8.out" || fail "8 threads print another result"
+step "parallel C++ example with CMake: one stream per work unit"
+build_example example-parallel CXX "$root/examples/parallel" "$prefix/lib/cmake/sfmt" "$prefix"
+same_for_any_thread_count "$work/example-parallel/sfmt_example_parallel"
+grep -q '^pi is about 3\.14' "$work/sfmt_example_parallel-1.out" ||
+    fail "the parallel example did not estimate pi"
 
 step "C example with pkg-config and cc"
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
