@@ -4,8 +4,11 @@
 // (its time for the large n is its time per value times n). The last pair
 // finds the threshold where one jump beats renewing block by block.
 //
-// Every case starts from a copy of the same seeded generator, so that each
-// measures one advance from a fresh position.
+// The jumps are measured with each way of multiplying polynomials that this
+// machine has: /comb, the portable one, and /carry_less (x86-64 PCLMULQDQ),
+// which the library takes where it can. Every case starts from a copy of the
+// same seeded generator, so that each measures one advance from a fresh
+// position.
 #include "sfmt_bench.h"
 
 #include "SFMT.h"
@@ -16,6 +19,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -39,33 +43,58 @@ sfmt_generator seeded() {
     return g;
 }
 
-void BM_sfmt_advance_random_n(benchmark::State &state) {
+using sfmt_detail::product_path;
+
+void advance_random_n(benchmark::State &state, product_path path) {
     static const distances<64> n;
     const sfmt_generator start = seeded();
+    const uint64_t threshold = sfmt_detail::jump_threshold_blocks(path);
     int i = 0;
     for (auto _ : state) {
         sfmt_generator g = start;
-        sfmt_generator_advance(&g, n.value[i++ % DISTANCES]);
+        sfmt_detail::advance_words(&g, n.value[i++ % DISTANCES], threshold, path);
         benchmark::DoNotOptimize(g.words[0]);
     }
 }
 
-void BM_sfmt_advance_one_stream(benchmark::State &state) {
+void advance_one_stream(benchmark::State &state, product_path path) {
     const sfmt_generator start = seeded();
     for (auto _ : state) {
         sfmt_generator g = start;
-        sfmt_generator_advance_streams(&g, 1);
+        sfmt_detail::advance_streams(&g, 1, path);
         benchmark::DoNotOptimize(g.words[0]);
     }
 }
 
-void BM_sfmt_stream_random_k(benchmark::State &state) {
+void stream_random_k(benchmark::State &state, product_path path) {
     static const distances<32> k;
     const sfmt_generator start = seeded();
     int i = 0;
     for (auto _ : state) {
         sfmt_generator g = start;
-        sfmt_generator_advance_streams(&g, k.value[i++ % DISTANCES]);
+        sfmt_detail::advance_streams(&g, k.value[i++ % DISTANCES], path);
+        benchmark::DoNotOptimize(g.words[0]);
+    }
+}
+
+// state.range(0) blocks by one jump; BM_sfmt_blocks_by_renewals is the same
+// distance the other way.
+void blocks_by_jump(benchmark::State &state, product_path path) {
+    const sfmt_generator start = seeded();
+    const uint64_t words = static_cast<uint64_t>(state.range(0)) * SFMT_PRIVATE_N32;
+    for (auto _ : state) {
+        sfmt_generator g = start;
+        sfmt_detail::advance_words(&g, words, 0, path);
+        benchmark::DoNotOptimize(g.words[0]);
+    }
+}
+
+void BM_sfmt_blocks_by_renewals(benchmark::State &state) {
+    const sfmt_generator start = seeded();
+    const uint64_t words = static_cast<uint64_t>(state.range(0)) * SFMT_PRIVATE_N32;
+    for (auto _ : state) {
+        sfmt_generator g = start;
+        sfmt_detail::advance_words(&g, words, UINT64_MAX);
         benchmark::DoNotOptimize(g.words[0]);
     }
 }
@@ -91,33 +120,41 @@ void BM_mt19937_discard(benchmark::State &state) {
     discard_from_copy<std::mt19937>(state);
 }
 
-// The same number of blocks by renewals and by one jump; the jump wins from
-// the size on where the two lines cross (JUMP_THRESHOLD_BLOCKS).
-void BM_sfmt_blocks_by_renewals(benchmark::State &state) {
-    const sfmt_generator start = seeded();
-    const uint64_t words = static_cast<uint64_t>(state.range(0)) * SFMT_PRIVATE_N32;
-    for (auto _ : state) {
-        sfmt_generator g = start;
-        sfmt_detail::advance_words(&g, words, UINT64_MAX);
-        benchmark::DoNotOptimize(g.words[0]);
+// The jump cases, once per way of multiplying that this machine has.
+struct register_jumps {
+    register_jumps() {
+        struct named {
+            product_path path;
+            const char *name;
+        };
+        const named paths[] = {{product_path::comb, "comb"},
+                               {product_path::carry_less, "carry_less"}};
+        for (const named &p : paths) {
+            if (p.path == product_path::carry_less &&
+                sfmt_detail::fastest_product_path() != product_path::carry_less) {
+                continue;
+            }
+            const std::string suffix = std::string("/") + p.name;
+            benchmark::RegisterBenchmark(("BM_sfmt_advance_random_n" + suffix).c_str(),
+                                         advance_random_n, p.path)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_sfmt_advance_one_stream" + suffix).c_str(),
+                                         advance_one_stream, p.path)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_sfmt_stream_random_k" + suffix).c_str(),
+                                         stream_random_k, p.path)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_sfmt_blocks_by_jump" + suffix).c_str(),
+                                         blocks_by_jump, p.path)
+                ->RangeMultiplier(2)
+                ->Range(1024, 32768)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
-}
-
-void BM_sfmt_blocks_by_jump(benchmark::State &state) {
-    const sfmt_generator start = seeded();
-    const uint64_t words = static_cast<uint64_t>(state.range(0)) * SFMT_PRIVATE_N32;
-    for (auto _ : state) {
-        sfmt_generator g = start;
-        sfmt_detail::advance_words(&g, words, 0);
-        benchmark::DoNotOptimize(g.words[0]);
-    }
-}
+} registered_jumps;
 
 } // namespace
 
-BENCHMARK(BM_sfmt_advance_random_n)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_sfmt_advance_one_stream)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_sfmt_stream_random_k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sfmt_engine_discard)
     ->Arg(1000000)
     ->Arg(1000000000)
@@ -126,9 +163,5 @@ BENCHMARK(BM_sfmt_engine_discard)
 BENCHMARK(BM_mt19937_discard)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sfmt_blocks_by_renewals)
     ->RangeMultiplier(2)
-    ->Range(512, 32768)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_sfmt_blocks_by_jump)
-    ->RangeMultiplier(2)
-    ->Range(512, 32768)
+    ->Range(1024, 32768)
     ->Unit(benchmark::kMillisecond);

@@ -23,14 +23,30 @@
 
 #include <string.h>
 
+#if SFMT_JUMP_CARRY_LESS
+#include <immintrin.h>
+#endif
+
 namespace sfmt_detail {
 
 namespace {
 
 // ---- Products of polynomials ------------------------------------------------
+//
+// Karatsuba's method halves the operands down to a few words, where a base
+// product multiplies them directly: the portable comb, or, where the
+// processor has carry-less multiplication, schoolbook on 64-bit words. Both
+// give the same bits; base_product() chooses.
 
-// Operands of at most this many words are multiplied by the comb.
+// The comb's largest operands: below them a Karatsuba step saves less than
+// it costs.
 constexpr int COMB_WORDS = 24;
+constexpr int CARRY_LESS_WORDS = 10;
+
+struct base_product {
+    void (*multiply)(uint64_t *out, const uint64_t *a, const uint64_t *b, int n);
+    int words; // the largest operands it takes
+};
 
 // out[0, 2n) = a[0, n) * b[0, n), n <= COMB_WORDS: for each 4-bit digit
 // position of b, from the top, the multiples of a that the digits select are
@@ -66,18 +82,53 @@ void comb_multiply(uint64_t *out, const uint64_t *a, const uint64_t *b, int n) {
     }
 }
 
-// The scratch words that karatsuba_multiply needs for n-word operands.
-constexpr int karatsuba_scratch(int n) {
-    return n <= COMB_WORDS ? 0 : 4 * ((n + 1) / 2) + karatsuba_scratch((n + 1) / 2);
+#if SFMT_JUMP_CARRY_LESS
+// out[0, 2n) = a[0, n) * b[0, n) by PCLMULQDQ, one output column at a time:
+// the 128-bit products a_i b_j with i + j = k sum to words k and k + 1.
+__attribute__((target("pclmul,sse2"))) void carry_less_multiply(uint64_t *out, const uint64_t *a,
+                                                                const uint64_t *b, int n) {
+    uint64_t pending = 0;
+    for (int k = 0; k < 2 * n - 1; k++) {
+        __m128i sum = _mm_setzero_si128();
+        const int first = k < n ? 0 : k - n + 1;
+        const int last = k < n ? k : n - 1;
+        for (int i = first; i <= last; i++) {
+            const __m128i x = _mm_cvtsi64_si128(static_cast<long long>(a[i]));
+            const __m128i y = _mm_cvtsi64_si128(static_cast<long long>(b[k - i]));
+            sum = _mm_xor_si128(sum, _mm_clmulepi64_si128(x, y, 0x00));
+        }
+        out[k] = static_cast<uint64_t>(_mm_cvtsi128_si64(sum)) ^ pending;
+        pending = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum)));
+    }
+    out[2 * n - 1] = pending;
 }
+#endif
+
+base_product base_product_of(product_path path) {
+#if SFMT_JUMP_CARRY_LESS
+    if (path == product_path::carry_less) {
+        return {carry_less_multiply, CARRY_LESS_WORDS};
+    }
+#else
+    (void)path;
+#endif
+    return {comb_multiply, COMB_WORDS};
+}
+
+// The scratch words that karatsuba_multiply needs for n-word operands, down
+// to base products of at most `base` words.
+constexpr int karatsuba_scratch(int n, int base) {
+    return n <= base ? 0 : 4 * ((n + 1) / 2) + karatsuba_scratch((n + 1) / 2, base);
+}
+constexpr int SMALLEST_BASE = COMB_WORDS < CARRY_LESS_WORDS ? COMB_WORDS : CARRY_LESS_WORDS;
 
 // out[0, 2n) = a[0, n) * b[0, n): with halves of h and l words,
 // a0 b0 + (a0 b1 + a1 b0) x^64h + a1 b1 x^128h, the middle term being
 // (a0 + a1)(b0 + b1) - a0 b0 - a1 b1.
 void karatsuba_multiply(uint64_t *out, const uint64_t *a, const uint64_t *b, int n,
-                        uint64_t *scratch) {
-    if (n <= COMB_WORDS) {
-        comb_multiply(out, a, b, n);
+                        uint64_t *scratch, base_product base) {
+    if (n <= base.words) {
+        base.multiply(out, a, b, n);
         return;
     }
     const int h = (n + 1) / 2;
@@ -90,9 +141,9 @@ void karatsuba_multiply(uint64_t *out, const uint64_t *a, const uint64_t *b, int
         sum_a[i] = a[i] ^ (i < l ? a[h + i] : 0);
         sum_b[i] = b[i] ^ (i < l ? b[h + i] : 0);
     }
-    karatsuba_multiply(out, a, b, h, deeper);
-    karatsuba_multiply(out + 2 * h, a + h, b + h, l, deeper);
-    karatsuba_multiply(middle, sum_a, sum_b, h, deeper);
+    karatsuba_multiply(out, a, b, h, deeper, base);
+    karatsuba_multiply(out + 2 * h, a + h, b + h, l, deeper, base);
+    karatsuba_multiply(middle, sum_a, sum_b, h, deeper, base);
     for (int i = 0; i < 2 * h; i++) {
         middle[i] ^= out[i];
     }
@@ -107,9 +158,9 @@ void karatsuba_multiply(uint64_t *out, const uint64_t *a, const uint64_t *b, int
 // A full product of two residues, with the scratch it needs.
 struct product {
     uint64_t word[2 * JUMP_WORDS];
-    void multiply(const uint64_t *a, const uint64_t *b) {
-        uint64_t scratch[karatsuba_scratch(JUMP_WORDS)];
-        karatsuba_multiply(word, a, b, JUMP_WORDS, scratch);
+    void multiply(const uint64_t *a, const uint64_t *b, product_path path) {
+        uint64_t scratch[karatsuba_scratch(JUMP_WORDS, SMALLEST_BASE)];
+        karatsuba_multiply(word, a, b, JUMP_WORDS, scratch, base_product_of(path));
     }
 };
 
@@ -121,15 +172,15 @@ struct product {
 // (a_high mu_low) div x^D + a_high; and the remainder is a_low plus the low
 // D bits of quotient * m_low.
 
-void reduce(jump_polynomial &r, const uint64_t *a) {
+void reduce(jump_polynomial &r, const uint64_t *a, product_path path) {
     const uint64_t *a_high = a + JUMP_WORDS;
     product p;
-    p.multiply(a_high, BARRETT_QUOTIENT);
+    p.multiply(a_high, BARRETT_QUOTIENT, path);
     jump_polynomial quotient;
     for (int i = 0; i < JUMP_WORDS; i++) {
         quotient.word[i] = p.word[JUMP_WORDS + i] ^ a_high[i];
     }
-    p.multiply(quotient.word, MINIMAL_POLYNOMIAL);
+    p.multiply(quotient.word, MINIMAL_POLYNOMIAL, path);
     for (int i = 0; i < JUMP_WORDS; i++) {
         r.word[i] = a[i] ^ p.word[i];
     }
@@ -220,25 +271,35 @@ bool coefficient(const uint64_t *words, int i) {
 
 } // namespace
 
-void jump_multiply(jump_polynomial &r, const jump_polynomial &a, const jump_polynomial &b) {
-    product p;
-    p.multiply(a.word, b.word);
-    reduce(r, p.word);
+product_path fastest_product_path() {
+#if SFMT_JUMP_CARRY_LESS
+    if (__builtin_cpu_supports("pclmul")) {
+        return product_path::carry_less;
+    }
+#endif
+    return product_path::comb;
 }
 
-void jump_square(jump_polynomial &r, const jump_polynomial &a) {
+void jump_multiply(jump_polynomial &r, const jump_polynomial &a, const jump_polynomial &b,
+                   product_path path) {
+    product p;
+    p.multiply(a.word, b.word, path);
+    reduce(r, p.word, path);
+}
+
+void jump_square(jump_polynomial &r, const jump_polynomial &a, product_path path) {
     uint64_t square[2 * JUMP_WORDS];
     for (int i = 0; i < JUMP_WORDS; i++) {
         square[2 * i] = spread(static_cast<uint32_t>(a.word[i]));
         square[2 * i + 1] = spread(static_cast<uint32_t>(a.word[i] >> 32));
     }
-    reduce(r, square);
+    reduce(r, square, path);
 }
 
 // Left to right over the bits of e: while the exponent read so far is below
 // the degree of m, x to it is a monomial; after that, each further bit squares
 // the power and multiplies it by x where the bit is set.
-void jump_power(jump_polynomial &r, uint64_t e) {
+void jump_power(jump_polynomial &r, uint64_t e, product_path path) {
     int bit = 63;
     while (bit >= 0 && (e >> bit) == 0) {
         bit--;
@@ -251,7 +312,7 @@ void jump_power(jump_polynomial &r, uint64_t e) {
     memset(r.word, 0, sizeof r.word);
     r.word[head / 64] = uint64_t{1} << (head % 64);
     for (; bit >= 0; bit--) {
-        jump_square(r, r);
+        jump_square(r, r, path);
         if (((e >> bit) & 1U) != 0) {
             multiply_by_x(r);
         }
@@ -290,16 +351,20 @@ void jump_state(sfmt_generator *g, const uint64_t *words, int terms) {
     }
 }
 
-void jump_blocks(sfmt_generator *g, uint64_t blocks) {
+void jump_blocks(sfmt_generator *g, uint64_t blocks, product_path path) {
     jump_polynomial jump;
-    jump_power(jump, blocks * LANES);
+    jump_power(jump, blocks * LANES, path);
     jump_state(g, jump.word, MINIMAL_DEGREE);
+}
+
+uint64_t jump_threshold_blocks(product_path path) {
+    return path == product_path::carry_less ? CARRY_LESS_THRESHOLD_BLOCKS : COMB_THRESHOLD_BLOCKS;
 }
 
 // The words left in the block, then whole blocks, the last of which may be
 // read in part: n - unread more words take ceil((n - unread) / N32)
 // renewals and leave the rest of the last block unread.
-int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks) {
+int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks, product_path path) {
     if (g->seeded == 0) {
         return 1;
     }
@@ -316,17 +381,11 @@ int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks) {
             sfmt_regenerate(g);
         }
     } else if (blocks > 0) {
-        jump_blocks(g, blocks);
+        jump_blocks(g, blocks, path);
     }
     g->unread = partial != 0 ? N32 - static_cast<int32_t>(partial) : 0;
     return 0;
 }
-
-} // namespace sfmt_detail
-
-namespace {
-
-using namespace sfmt_detail;
 
 // 2^STREAM_LOG2 mod N32, for the read position after a stream jump.
 constexpr uint32_t stream_mod_n32() {
@@ -340,20 +399,12 @@ constexpr uint32_t stream_mod_n32() {
 static_assert(STREAM_LOG2 == SFMT_STREAM_LOG2, "the stream jumps are those of the header");
 static_assert(STREAM_LOG2 >= 64, "a stream outlasts any single advance");
 
-} // namespace
-
-extern "C" {
-
-int sfmt_generator_advance(sfmt_generator *g, uint64_t n) {
-    return advance_words(g, n, JUMP_THRESHOLD_BLOCKS);
-}
-
 // k streams are n = k 2^STREAM_LOG2 words, more than a block holds, so the
 // jump is again ceil((n - unread) / N32) blocks with u = (unread - n) mod
 // N32 words of the last one left unread. In lanes that is
 // (n - unread + u) / 4 = k 2^(STREAM_LOG2 - 2) + e, e = (u - unread) / 4 being
 // a small shift of the stream jumps' product.
-int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k) {
+int advance_streams(sfmt_generator *g, uint64_t k, product_path path) {
     if (g->seeded == 0) {
         return 1;
     }
@@ -372,7 +423,7 @@ int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k) {
         if (j < STREAM_JUMP_COUNT) {
             memcpy(power.word, STREAM_JUMPS[j], sizeof power.word);
         } else {
-            jump_square(power, power);
+            jump_square(power, power, path);
         }
         if (((k >> j) & 1U) == 0) {
             continue;
@@ -381,7 +432,7 @@ int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k) {
             jump = power;
             first = false;
         } else {
-            jump_multiply(jump, jump, power);
+            jump_multiply(jump, jump, power, path);
         }
     }
     for (int32_t i = 0; i < shift; i++) {
@@ -393,6 +444,21 @@ int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k) {
     jump_state(g, jump.word, MINIMAL_DEGREE);
     g->unread = left;
     return 0;
+}
+
+} // namespace sfmt_detail
+
+using namespace sfmt_detail;
+
+extern "C" {
+
+int sfmt_generator_advance(sfmt_generator *g, uint64_t n) {
+    const product_path path = fastest_product_path();
+    return advance_words(g, n, jump_threshold_blocks(path), path);
+}
+
+int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k) {
+    return advance_streams(g, k, fastest_product_path());
 }
 
 } // extern "C"

@@ -23,14 +23,30 @@ struct jump_polynomial {
     uint64_t word[JUMP_WORDS];
 };
 
+// How the smallest products are made: by the portable comb, or by the
+// processor's carry-less multiplication (x86-64 with PCLMULQDQ, built with
+// GCC or Clang). Both give the same bits; the tests compare them.
+enum class product_path { comb, carry_less };
+
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+#define SFMT_JUMP_CARRY_LESS 1
+#else
+#define SFMT_JUMP_CARRY_LESS 0
+#endif
+
+// carry_less where this build and processor have it, else comb.
+product_path fastest_product_path();
+
 // r = a * b mod m.
-void jump_multiply(jump_polynomial &r, const jump_polynomial &a, const jump_polynomial &b);
+void jump_multiply(jump_polynomial &r, const jump_polynomial &a, const jump_polynomial &b,
+                   product_path path = fastest_product_path());
 
 // r = a^2 mod m.
-void jump_square(jump_polynomial &r, const jump_polynomial &a);
+void jump_square(jump_polynomial &r, const jump_polynomial &a,
+                 product_path path = fastest_product_path());
 
 // r = x^e mod m.
-void jump_power(jump_polynomial &r, uint64_t e);
+void jump_power(jump_polynomial &r, uint64_t e, product_path path = fastest_product_path());
 
 // Replaces the 156 lanes of g by g(T) of them, for the polynomial whose
 // coefficients are bits 0 to terms - 1 of words (terms may reach
@@ -39,16 +55,23 @@ void jump_power(jump_polynomial &r, uint64_t e);
 void jump_state(sfmt_generator *g, const uint64_t *words, int terms);
 
 // Moves the state on by `blocks` renewals at once, with one jump.
-void jump_blocks(sfmt_generator *g, uint64_t blocks);
+void jump_blocks(sfmt_generator *g, uint64_t blocks, product_path path = fastest_product_path());
 
 // sfmt_generator_advance, renewing block by block below jump_from_blocks
 // renewals and jumping from there on.
-int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks);
+int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks,
+                  product_path path = fastest_product_path());
 
-// Where sfmt_generator_advance starts to jump, about 6.4 million words on:
-// from here one jump (some 5 ms) takes less time than the renewals, as
-// bench/jump_bench.cpp measures (BM_sfmt_blocks_by_*).
-constexpr uint64_t JUMP_THRESHOLD_BLOCKS = 10240;
+// sfmt_generator_advance_streams with the given products.
+int advance_streams(sfmt_generator *g, uint64_t k, product_path path = fastest_product_path());
+
+// Where sfmt_generator_advance starts to jump: from here on one jump takes
+// less time than the renewals, as bench/jump_bench.cpp measures
+// (BM_sfmt_blocks_by_*): about 6.4 million words with the comb, 3.2 million
+// with carry-less products.
+constexpr uint64_t COMB_THRESHOLD_BLOCKS = 10240;
+constexpr uint64_t CARRY_LESS_THRESHOLD_BLOCKS = 5120;
+uint64_t jump_threshold_blocks(product_path path);
 
 } // namespace sfmt_detail
 

@@ -85,8 +85,25 @@ std::vector<start> starts() {
     return all;
 }
 
-// An advance by each n equals n single draws, from every kind of position;
-// both ways of moving on (renewals, one jump) are run for every case.
+// The ways of moving on: renewals, and one jump with each way of
+// multiplying polynomials that this machine has.
+struct way {
+    const char *name;
+    uint64_t jump_from_blocks;
+    product_path path;
+};
+
+std::vector<way> ways() {
+    std::vector<way> all = {{"renewals", UINT64_MAX, product_path::comb},
+                            {"jump, comb products", 0, product_path::comb}};
+    if (fastest_product_path() == product_path::carry_less) {
+        all.push_back({"jump, carry-less products", 0, product_path::carry_less});
+    }
+    return all;
+}
+
+// An advance by each n equals n single draws, from every kind of position,
+// whichever way it moves on.
 TEST(Jump, AdvanceEqualsThatManySingleDraws) {
     std::vector<uint64_t> counts = {0, 1, 2, 3, 4, 623, 624, 625, 1247, 1248, 100000};
     uint64_t x = 2026;
@@ -103,10 +120,10 @@ TEST(Jump, AdvanceEqualsThatManySingleDraws) {
             for (; draws < n; draws++) {
                 sfmt_generator_next32(&drawn);
             }
-            for (const uint64_t jump_from : {UINT64_MAX, uint64_t{0}}) {
+            for (const way &w : ways()) {
                 sfmt_generator g = from.g;
-                ASSERT_EQ(advance_words(&g, n, jump_from), 0);
-                ASSERT_EQ(saved(g), saved(drawn)) << (jump_from == 0 ? "jump" : "renewals");
+                ASSERT_EQ(advance_words(&g, n, w.jump_from_blocks, w.path), 0);
+                ASSERT_EQ(saved(g), saved(drawn)) << w.name;
             }
             sfmt_generator g = from.g;
             ASSERT_EQ(sfmt_generator_advance(&g, n), 0);
@@ -250,6 +267,44 @@ TEST(Jump, StreamJumpsArePowersOfX) {
     EXPECT_EQ(std::memcmp(q.word, STREAM_JUMPS[4], sizeof q.word), 0);
 }
 
+// The comb and the processor's carry-less multiplication give the same
+// products and squares modulo m, on random residues and on extreme ones.
+TEST(Jump, ProductPathsAgree) {
+    std::vector<jump_polynomial> residues(6);
+    uint64_t x = 1234;
+    for (jump_polynomial &r : residues) {
+        for (uint64_t &w : r.word) {
+            w = splitmix64(x);
+        }
+    }
+    std::memset(residues[0].word, 0xff, sizeof residues[0].word); // every coefficient
+    std::memset(residues[1].word, 0, sizeof residues[1].word);
+    residues[1].word[JUMP_WORDS - 1] = uint64_t{1} << 63; // x^(D - 1)
+    std::vector<product_path> paths = {product_path::comb};
+    if (fastest_product_path() == product_path::carry_less) {
+        paths.push_back(product_path::carry_less);
+    }
+    for (size_t i = 0; i < residues.size(); i++) {
+        const jump_polynomial &a = residues[i];
+        const jump_polynomial &b = residues[(i + 1) % residues.size()];
+        jump_polynomial product_comb;
+        jump_polynomial square_comb;
+        jump_multiply(product_comb, a, b, product_path::comb);
+        jump_square(square_comb, a, product_path::comb);
+        jump_polynomial a_times_a;
+        jump_multiply(a_times_a, a, a, product_path::comb);
+        EXPECT_EQ(std::memcmp(square_comb.word, a_times_a.word, sizeof a.word), 0) << i;
+        for (const product_path path : paths) {
+            jump_polynomial product;
+            jump_polynomial square;
+            jump_multiply(product, a, b, path);
+            jump_square(square, a, path);
+            EXPECT_EQ(std::memcmp(product.word, product_comb.word, sizeof a.word), 0) << i;
+            EXPECT_EQ(std::memcmp(square.word, square_comb.word, sizeof a.word), 0) << i;
+        }
+    }
+}
+
 // Advancing k streams at once equals one stream k times, from every kind of
 // position, and commutes with drawing; 0 streams changes nothing.
 TEST(Jump, StreamsAddUp) {
@@ -277,6 +332,14 @@ TEST(Jump, StreamsAddUp) {
         ASSERT_EQ(sfmt_generator_advance_streams(&draw_first, 1), 0);
         EXPECT_EQ(saved(stream_first), saved(draw_first));
     }
+    // The comb gives the same streams.
+    sfmt_generator fastest;
+    sfmt_generator_seed(&fastest, 4);
+    sfmt_generator comb = fastest;
+    ASSERT_EQ(sfmt_generator_advance_streams(&fastest, 11), 0);
+    ASSERT_EQ(advance_streams(&comb, 11, product_path::comb), 0);
+    EXPECT_EQ(saved(fastest), saved(comb));
+
     // Beyond the stored jumps, streams are squared on: 2^32 = 2^31 + 2^31.
     sfmt_generator a;
     sfmt_generator_seed(&a, 3);
