@@ -7,13 +7,14 @@
 // states i lanes on over the coefficients g_i that are set. Two parts:
 //
 //   x^e mod m   square-and-multiply on residues of 19968 bits. A product is
-//               Karatsuba's down to operands of a few dozen words, and a
-//               comb with a table of 16 multiples below that; the reduction
-//               is Barrett's, two more products with the constant quotient.
+//               Karatsuba's down to operands of a few words, multiplied there
+//               by the processor's carry-less multiplication where it has
+//               one and by a portable comb elsewhere; the reduction is
+//               Barrett's, two more products with the constant quotient.
 //   g(T) s      Horner's rule on a circular window of 156 lanes: one lane
 //               step per coefficient, and s added where it is set.
 //
-// Everything lives on the stack (under 40 KiB at the deepest) and in the
+// Everything lives on the stack (about 32 KiB at the deepest) and in the
 // constant tables; nothing is allocated.
 #include "SFMT.h"
 
@@ -36,10 +37,10 @@ namespace {
 // Karatsuba's method halves the operands down to a few words, where a base
 // product multiplies them directly: the portable comb, or, where the
 // processor has carry-less multiplication, schoolbook on 64-bit words. Both
-// give the same bits; base_product() chooses.
+// give the same bits; base_product_of() chooses.
 
-// The comb's largest operands: below them a Karatsuba step saves less than
-// it costs.
+// The largest operands of each base product, as measured: below them a
+// Karatsuba step saves less than it costs.
 constexpr int COMB_WORDS = 24;
 constexpr int CARRY_LESS_WORDS = 10;
 
@@ -155,14 +156,19 @@ void karatsuba_multiply(uint64_t *out, const uint64_t *a, const uint64_t *b, int
     }
 }
 
-// A full product of two residues, with the scratch it needs.
-struct product {
-    uint64_t word[2 * JUMP_WORDS];
-    void multiply(const uint64_t *a, const uint64_t *b, product_path path) {
-        uint64_t scratch[karatsuba_scratch(JUMP_WORDS, SMALLEST_BASE)];
-        karatsuba_multiply(word, a, b, JUMP_WORDS, scratch, base_product_of(path));
-    }
+// The work space of the arithmetic modulo m, made once by each operation and
+// handed down, so that no frame holds a copy of its own.
+struct workspace {
+    uint64_t full[2 * JUMP_WORDS]; // the product or square to reduce
+    uint64_t part[2 * JUMP_WORDS]; // the reduction's own products
+    uint64_t quotient[JUMP_WORDS]; // of full by m
+    uint64_t scratch[karatsuba_scratch(JUMP_WORDS, SMALLEST_BASE)];
+    product_path path;
 };
+
+void multiply_residues(uint64_t *out, const uint64_t *a, const uint64_t *b, workspace &w) {
+    karatsuba_multiply(out, a, b, JUMP_WORDS, w.scratch, base_product_of(w.path));
+}
 
 // ---- Reduction modulo m -------------------------------------------------------
 //
@@ -172,18 +178,44 @@ struct product {
 // (a_high mu_low) div x^D + a_high; and the remainder is a_low plus the low
 // D bits of quotient * m_low.
 
-void reduce(jump_polynomial &r, const uint64_t *a, product_path path) {
-    const uint64_t *a_high = a + JUMP_WORDS;
-    product p;
-    p.multiply(a_high, BARRETT_QUOTIENT, path);
-    jump_polynomial quotient;
+// r = w.full mod m.
+void reduce(jump_polynomial &r, workspace &w) {
+    const uint64_t *high = w.full + JUMP_WORDS;
+    multiply_residues(w.part, high, BARRETT_QUOTIENT, w);
     for (int i = 0; i < JUMP_WORDS; i++) {
-        quotient.word[i] = p.word[JUMP_WORDS + i] ^ a_high[i];
+        w.quotient[i] = w.part[JUMP_WORDS + i] ^ high[i];
     }
-    p.multiply(quotient.word, MINIMAL_POLYNOMIAL, path);
+    multiply_residues(w.part, w.quotient, MINIMAL_POLYNOMIAL, w);
     for (int i = 0; i < JUMP_WORDS; i++) {
-        r.word[i] = a[i] ^ p.word[i];
+        r.word[i] = w.full[i] ^ w.part[i];
     }
+}
+
+void multiply_mod(jump_polynomial &r, const jump_polynomial &a, const jump_polynomial &b,
+                  workspace &w) {
+    multiply_residues(w.full, a.word, b.word, w);
+    reduce(r, w);
+}
+
+// The 32 bits of v spread to the even bits of a 64-bit word: the square of v
+// as a polynomial.
+uint64_t spread(uint32_t v) {
+    uint64_t x = v;
+    x = (x | (x << 16)) & 0x0000ffff0000ffffULL;
+    x = (x | (x << 8)) & 0x00ff00ff00ff00ffULL;
+    x = (x | (x << 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    x = (x | (x << 2)) & 0x3333333333333333ULL;
+    x = (x | (x << 1)) & 0x5555555555555555ULL;
+    return x;
+}
+
+// Squaring is linear over GF(2): each coefficient moves to twice its place.
+void square_mod(jump_polynomial &r, const jump_polynomial &a, workspace &w) {
+    for (int i = 0; i < JUMP_WORDS; i++) {
+        w.full[2 * i] = spread(static_cast<uint32_t>(a.word[i]));
+        w.full[2 * i + 1] = spread(static_cast<uint32_t>(a.word[i] >> 32));
+    }
+    reduce(r, w);
 }
 
 // r = r * x mod m.
@@ -213,18 +245,6 @@ void divide_by_x(jump_polynomial &r) {
         r.word[i] = (r.word[i] >> 1) | (r.word[i + 1] << 63);
     }
     r.word[JUMP_WORDS - 1] = (r.word[JUMP_WORDS - 1] >> 1) | (odd << 63);
-}
-
-// The 32 bits of v spread to the even bits of a 64-bit word: the square of v
-// as a polynomial.
-uint64_t spread(uint32_t v) {
-    uint64_t x = v;
-    x = (x | (x << 16)) & 0x0000ffff0000ffffULL;
-    x = (x | (x << 8)) & 0x00ff00ff00ff00ffULL;
-    x = (x | (x << 4)) & 0x0f0f0f0f0f0f0f0fULL;
-    x = (x | (x << 2)) & 0x3333333333333333ULL;
-    x = (x | (x << 1)) & 0x5555555555555555ULL;
-    return x;
 }
 
 // ---- The state jump -----------------------------------------------------------
@@ -282,18 +302,15 @@ product_path fastest_product_path() {
 
 void jump_multiply(jump_polynomial &r, const jump_polynomial &a, const jump_polynomial &b,
                    product_path path) {
-    product p;
-    p.multiply(a.word, b.word, path);
-    reduce(r, p.word, path);
+    workspace w;
+    w.path = path;
+    multiply_mod(r, a, b, w);
 }
 
 void jump_square(jump_polynomial &r, const jump_polynomial &a, product_path path) {
-    uint64_t square[2 * JUMP_WORDS];
-    for (int i = 0; i < JUMP_WORDS; i++) {
-        square[2 * i] = spread(static_cast<uint32_t>(a.word[i]));
-        square[2 * i + 1] = spread(static_cast<uint32_t>(a.word[i] >> 32));
-    }
-    reduce(r, square, path);
+    workspace w;
+    w.path = path;
+    square_mod(r, a, w);
 }
 
 // Left to right over the bits of e: while the exponent read so far is below
@@ -311,8 +328,10 @@ void jump_power(jump_polynomial &r, uint64_t e, product_path path) {
     }
     memset(r.word, 0, sizeof r.word);
     r.word[head / 64] = uint64_t{1} << (head % 64);
+    workspace w;
+    w.path = path;
     for (; bit >= 0; bit--) {
-        jump_square(r, r, path);
+        square_mod(r, r, w);
         if (((e >> bit) & 1U) != 0) {
             multiply_by_x(r);
         }
@@ -416,6 +435,8 @@ int advance_streams(sfmt_generator *g, uint64_t k, product_path path) {
     const int32_t left = (unread + N32 - static_cast<int32_t>(words)) % N32;
     const int32_t shift = (left - unread) / 4;
 
+    workspace w;
+    w.path = path;
     jump_polynomial jump;
     jump_polynomial power; // x^(2^(STREAM_LOG2 - 2 + j)) mod m
     bool first = true;
@@ -423,7 +444,7 @@ int advance_streams(sfmt_generator *g, uint64_t k, product_path path) {
         if (j < STREAM_JUMP_COUNT) {
             memcpy(power.word, STREAM_JUMPS[j], sizeof power.word);
         } else {
-            jump_square(power, power, path);
+            square_mod(power, power, w);
         }
         if (((k >> j) & 1U) == 0) {
             continue;
@@ -432,7 +453,7 @@ int advance_streams(sfmt_generator *g, uint64_t k, product_path path) {
             jump = power;
             first = false;
         } else {
-            jump_multiply(jump, jump, power, path);
+            multiply_mod(jump, jump, power, w);
         }
     }
     for (int32_t i = 0; i < shift; i++) {
