@@ -82,6 +82,7 @@ std::vector<start> starts() {
     all.push_back({"seeded from an array, one 64-bit draw on", g});
     uint64_t x = 99;
     all.push_back({"loaded raw words at word 5", random_words(x, 5)});
+    all.push_back({"loaded raw words with the whole block unread", random_words(x, 0)});
     return all;
 }
 
@@ -322,6 +323,13 @@ TEST(Jump, StreamsAddUp) {
             }
             EXPECT_EQ(saved(at_once), saved(one_by_one)) << k << " streams";
         }
+        // 39 streams are a whole number of blocks (2^128 is 256 mod 624).
+        sfmt_generator at_once = from.g;
+        sfmt_generator in_two = from.g;
+        ASSERT_EQ(sfmt_generator_advance_streams(&at_once, 39), 0);
+        ASSERT_EQ(sfmt_generator_advance_streams(&in_two, 20), 0);
+        ASSERT_EQ(sfmt_generator_advance_streams(&in_two, 19), 0);
+        EXPECT_EQ(saved(at_once), saved(in_two)) << "39 streams";
         sfmt_generator stream_first = from.g;
         sfmt_generator draw_first = from.g;
         ASSERT_EQ(sfmt_generator_advance_streams(&stream_first, 1), 0);
