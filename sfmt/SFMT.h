@@ -124,8 +124,8 @@ static inline float sfmt_generator_next_float(sfmt_generator *g);
  * sfmt_generator_next32. The 64-bit draws and the fills keep their
  * preconditions, counted as if the n words had been drawn. Advancing commutes
  * with drawing, and advancing by a then by b is advancing by a + b. A short
- * advance renews the state block by block; a long one (from about six
- * million outputs on) jumps: it works out x^n modulo the generator's minimal
+ * advance renews the state block by block; a long one (from a few million
+ * outputs on) jumps: it works out x^n modulo the generator's minimal
  * polynomial and applies it to the state, in some tens of milliseconds at
  * most, whatever n, without allocating and with a few tens of KiB of stack. Returns 0; on an
  * unseeded generator returns nonzero and leaves it unchanged. */

@@ -187,8 +187,8 @@ class engine : public detail::default_seed_holder<std::uint32_t> {
     }
 
     // Moves on by n results, as n calls would: block by block over a short
-    // distance, in one jump over a long one (from about six million results
-    // on, where the jump is the quicker).
+    // distance, in one jump over a long one (from a few million results on,
+    // where the jump is the quicker).
     void discard(unsigned long long n) {
         advance(n);
     }

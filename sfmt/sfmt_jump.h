@@ -67,10 +67,10 @@ int advance_streams(sfmt_generator *g, uint64_t k, product_path path = fastest_p
 
 // Where sfmt_generator_advance starts to jump: from here on one jump takes
 // less time than the renewals, as bench/jump_bench.cpp measures
-// (BM_sfmt_blocks_by_*): about 6.4 million words with the comb, 3.2 million
+// (BM_sfmt_blocks_by_*): about 6.4 million words with the comb, 2.6 million
 // with carry-less products.
 constexpr uint64_t COMB_THRESHOLD_BLOCKS = 10240;
-constexpr uint64_t CARRY_LESS_THRESHOLD_BLOCKS = 5120;
+constexpr uint64_t CARRY_LESS_THRESHOLD_BLOCKS = 4096;
 uint64_t jump_threshold_blocks(product_path path);
 
 } // namespace sfmt_detail
