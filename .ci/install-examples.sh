@@ -164,7 +164,8 @@ expect_contents "$game_deb" \
 operation_pages=()
 for operation in generator_seed generator_seed_array generator_next32 generator_next64 \
     generator_fill32 generator_fill64 generator_next_double generator_next_float \
-    generator_advance generator_save generator_load seed seed_array next32 next64 fill32 fill64 \
+    generator_advance generator_advance_streams generator_save generator_load seed seed_array \
+    next32 next64 fill32 fill64 \
     next_double next_float id_string min_size32 min_size64; do
     operation_pages+=("usr/share/man/man3/sfmt_$operation.3.gz")
 done
