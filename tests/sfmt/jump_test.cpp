@@ -122,6 +122,9 @@ TEST(Jump, AdvanceEqualsThatManySingleDraws) {
                 sfmt_generator_next32(&drawn);
             }
             for (const way &w : ways()) {
+                if (w.jump_from_blocks != 0 && n > 100000) {
+                    continue; // long renewals: sfmt_generator_advance below makes them
+                }
                 sfmt_generator g = from.g;
                 ASSERT_EQ(advance_words(&g, n, w.jump_from_blocks, w.path), 0);
                 ASSERT_EQ(saved(g), saved(drawn)) << w.name;
