@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the tree into a fresh prefix and uses it the way another program
-# would: builds both examples against the installed sfmt package (CMake and
-# pkg-config) and checks that the archive needs no C++ runtime. Then makes the
+# would: builds the examples against the installed sfmt package (CMake and
+# pkg-config), runs the parallel one on 1, 2 and 8 threads, and checks that
+# the archive needs no C++ runtime and allocates nothing. Then makes the
 # Debian packages, checks their contents and runs lintian on them, installs
 # both with dpkg, checks the manual pages and the game, builds the C example
 # against the installed files alone, and removes the packages again.
@@ -65,6 +66,10 @@ comm -23 "$work/undefined" "$work/defined" >"$work/external"
 if grep -E '^(_Z|__cxa_|__gxx_|_Unwind_)' "$work/external"; then
     fail "libsfmt.a needs the C++ runtime for the symbols above"
 fi
+# Nor does it allocate: not even the jumps, whose work space is the stack.
+if grep -E '^(malloc|calloc|realloc|free|aligned_alloc|posix_memalign|memalign)$' "$work/external"; then
+    fail "libsfmt.a allocates memory through the functions above"
+fi
 
 id_string='SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6'
 
@@ -93,6 +98,19 @@ build_c_with_pkg_config() {
         $(pkg-config --cflags --libs sfmt)
 }
 
+# same_for_any_thread_count <program>: runs it with 1, 2 and 8 threads; the
+# output (in $work/<name>-1.out) must not change.
+same_for_any_thread_count() {
+    local program=$1 name
+    name=$(basename "$1")
+    "$program" 1 | tee "$work/$name-1.out"
+    for threads in 2 8; do
+        "$program" "$threads" >"$work/$name-$threads.out"
+        cmp "$work/$name-1.out" "$work/$name-$threads.out" ||
+            fail "$name prints another result with $threads threads"
+    done
+}
+
 step "C example with CMake, C only"
 build_example example-c C "$root/examples/c" "$prefix/lib/cmake/sfmt" "$prefix"
 grep -q 'Building C object' "$work/example-c.log" || fail "the C example was not compiled as C"
@@ -105,12 +123,13 @@ build_example example-cpp CXX "$root/examples/cpp" "$prefix/lib/cmake/sfmt" "$pr
 "$work/example-cpp/sfmt_example_cpp" | tee "$work/example-cpp.out"
 grep -q '^shuffled:' "$work/example-cpp.out" || fail "the C++ example did not shuffle"
 # One engine per thread: the same result for any number of threads.
-"$work/example-cpp/sfmt_example_threads" 1 | tee "$work/example-threads-1.out"
-for threads in 2 8; do
-    "$work/example-cpp/sfmt_example_threads" "$threads" >"$work/example-threads.out"
-    cmp "$work/example-threads-1.out" "$work/example-threads.out" ||
-        fail "the threads example prints another result with $threads threads"
-done
+same_for_any_thread_count "$work/example-cpp/sfmt_example_threads"
+
+step "parallel C++ example with CMake: one stream per work unit"
+build_example example-parallel CXX "$root/examples/parallel" "$prefix/lib/cmake/sfmt" "$prefix"
+same_for_any_thread_count "$work/example-parallel/sfmt_example_parallel"
+grep -q '^pi is about 3\.14' "$work/sfmt_example_parallel-1.out" ||
+    fail "the parallel example did not estimate pi"
 
 step "C example with pkg-config and cc"
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
@@ -145,7 +164,8 @@ expect_contents "$game_deb" \
 operation_pages=()
 for operation in generator_seed generator_seed_array generator_next32 generator_next64 \
     generator_fill32 generator_fill64 generator_next_double generator_next_float \
-    generator_advance generator_save generator_load seed seed_array next32 next64 fill32 fill64 \
+    generator_advance generator_advance_streams generator_save generator_load seed seed_array \
+    next32 next64 fill32 fill64 \
     next_double next_float id_string min_size32 min_size64; do
     operation_pages+=("usr/share/man/man3/sfmt_$operation.3.gz")
 done

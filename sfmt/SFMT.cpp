@@ -269,28 +269,6 @@ void sfmt_generator_fill64(sfmt_generator *g, uint64_t *array, int32_t size) {
     generate_block(g, words64{array}, size / 2);
 }
 
-int sfmt_generator_advance(sfmt_generator *g, uint64_t n) {
-    if (g->seeded == 0) {
-        return 1;
-    }
-    // What is left of the current block, then whole blocks renewed without
-    // being read, then the start of the last block.
-    if (n < static_cast<uint64_t>(g->unread)) {
-        g->unread -= static_cast<int32_t>(n);
-        return 0;
-    }
-    n -= static_cast<uint64_t>(g->unread);
-    g->unread = 0;
-    for (; n >= static_cast<uint64_t>(N32); n -= N32) {
-        regenerate(g);
-    }
-    if (n > 0) {
-        regenerate(g);
-        g->unread = N32 - static_cast<int32_t>(n);
-    }
-    return 0;
-}
-
 void sfmt_generator_save(const sfmt_generator *g, uint32_t words[SFMT_SAVED_WORDS]) {
     if (g->seeded == 0) {
         memset(words, 0, SFMT_SAVED_WORDS * sizeof words[0]);

@@ -122,9 +122,28 @@ static inline float sfmt_generator_next_float(sfmt_generator *g);
 /* Moves g on by n 32-bit outputs, 0 <= n < 2^64, from any position: the
  * outputs that follow are exactly those that would follow n calls of
  * sfmt_generator_next32. The 64-bit draws and the fills keep their
- * preconditions, counted as if the n words had been drawn. Returns 0; on an
- * unseeded generator returns nonzero and leaves it unchanged. */
+ * preconditions, counted as if the n words had been drawn. Advancing
+ * commutes with drawing, and advancing by a then by b is advancing by
+ * a + b. A short advance renews the state block by block; a long one (from a
+ * few million outputs on) jumps: it works out x^n modulo the generator's
+ * minimal polynomial and applies that to the state, in milliseconds whatever
+ * n, with no allocation and about 32 KiB of stack. Returns 0; on an unseeded
+ * generator returns nonzero and leaves it unchanged. */
 int sfmt_generator_advance(sfmt_generator *g, uint64_t n);
+
+/* Streams: one seed's output sequence cut into consecutive streams of
+ * 2^SFMT_STREAM_LOG2 outputs each. Stream k of a seed is the seeded
+ * generator advanced by k streams; no use of one stream, drawing or
+ * advancing, can feasibly reach the next, so workers that each take a stream
+ * of their own never share a value. */
+#define SFMT_STREAM_LOG2 128
+
+/* Moves g on by k streams, k * 2^SFMT_STREAM_LOG2 32-bit outputs, exactly as
+ * that many draws would, from any position; k = 0 changes nothing. The cost
+ * grows with the number of bits of k, not with k: about as long as one
+ * advance. Returns 0; on an unseeded generator returns nonzero and leaves it
+ * unchanged. */
+int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k);
 
 /* The number of words of a saved generator. */
 #define SFMT_SAVED_WORDS 626

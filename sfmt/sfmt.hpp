@@ -186,10 +186,23 @@ class engine : public detail::default_seed_holder<std::uint32_t> {
         return sfmt_generator_next32(&generator_);
     }
 
-    // Moves on by n results, as n calls would; whole blocks are renewed
-    // without being read out.
+    // Moves on by n results, as n calls would: block by block over a short
+    // distance, in one jump over a long one (from a few million results on,
+    // where the jump is the quicker).
     void discard(unsigned long long n) {
+        advance(n);
+    }
+
+    // The same as discard(n), for any n below 2^64: some tens of
+    // milliseconds at most, whatever n.
+    void advance(unsigned long long n) {
         sfmt_generator_advance(&generator_, n);
+    }
+
+    // Moves on by k streams of 2^SFMT_STREAM_LOG2 results: stream k of an
+    // engine seeded alike, for a worker of its own (sfmt_generator_advance_streams).
+    void advance_streams(unsigned long long k) {
+        sfmt_generator_advance_streams(&generator_, k);
     }
 
     // Writes the next results into [first, last), exactly the values that
@@ -303,15 +316,27 @@ class engine64 : public detail::default_seed_holder<std::uint64_t> {
         return sfmt_generator_next64(&generator_);
     }
 
-    // Moves on by n results (2n 32-bit outputs), as n calls would.
+    // Moves on by n results (2n 32-bit outputs), as n calls would: block by
+    // block over a short distance, in one jump over a long one.
     void discard(unsigned long long n) {
-        const std::uint64_t half = std::uint64_t{1} << 63;
-        if (n >= half) {
-            sfmt_generator_advance(&generator_, half);
-            sfmt_generator_advance(&generator_, half);
-            n -= half;
+        advance(n);
+    }
+
+    // The same as discard(n), for any n below 2^64: some tens of
+    // milliseconds at most, whatever n (two jumps from 2^63 on).
+    void advance(unsigned long long n) {
+        if (n >= std::uint64_t{1} << 63) {
+            sfmt_generator_advance(&generator_, n);
+            sfmt_generator_advance(&generator_, n);
+        } else {
+            sfmt_generator_advance(&generator_, 2 * static_cast<std::uint64_t>(n));
         }
-        sfmt_generator_advance(&generator_, 2 * static_cast<std::uint64_t>(n));
+    }
+
+    // Moves on by k streams of 2^SFMT_STREAM_LOG2 32-bit outputs, that is
+    // 2^(SFMT_STREAM_LOG2 - 1) results: the same streams as sfmt::engine's.
+    void advance_streams(unsigned long long k) {
+        sfmt_generator_advance_streams(&generator_, k);
     }
 
     // Writes the next results into [first, last), exactly the values that

@@ -3,8 +3,10 @@
 # -g 200) and on dieharder's own mt19937 (-g 13 -S SEED) with the same seed, and
 # prints the passed / weak / failed counts of each side by side.
 #
-# usage: stats/battery.sh [-s SEED] [-t "N N ..."] [-j JOBS] [-o DIR] [STREAM]
+# usage: stats/battery.sh [-s SEED] [-i STREAMS] [-t "N N ..."] [-j JOBS] [-o DIR] [STREAM]
 #   -s SEED   seed for both generators (default 20261220)
+#   -i STREAMS  test streams 0 to STREAMS - 1 of SEED interleaved word by word
+#             (sfmt_stream SEED STREAMS) instead of the one sequence of SEED
 #   -t LIST   runs as "N" (dieharder -d N) or "N:T" (-d N -n T); default: those
 #             of dieharder -a
 #   -j JOBS   dieharder runs at once (default: the number of processors)
@@ -28,16 +30,18 @@ $(printf '203:%s ' {0..32}) 204 205 206 207 208 209"
 ALL_TESTS=$(echo $ALL_TESTS)
 
 seed=20261220
+interleave=1
 tests=$ALL_TESTS
 jobs=$(nproc 2>/dev/null || echo 2)
 out=""
 usage() {
-    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
-while getopts "s:t:j:o:h" opt; do
+while getopts "s:i:t:j:o:h" opt; do
     case $opt in
     s) seed=$OPTARG ;;
+    i) interleave=$OPTARG ;;
     t) tests=$OPTARG ;;
     j) jobs=$OPTARG ;;
     o) out=$OPTARG ;;
@@ -55,6 +59,8 @@ fail() {
 [[ $seed =~ ^[0-9]{1,10}$ ]] && [ "$seed" -le 4294967295 ] ||
     fail "SEED must be a decimal number from 0 to 4294967295" 2
 [[ $jobs =~ ^[1-9][0-9]*$ ]] || fail "JOBS must be a positive number" 2
+[[ $interleave =~ ^[1-9][0-9]?$ ]] && [ "$interleave" -le 64 ] ||
+    fail "STREAMS must be a number from 1 to 64" 2
 [ -n "$tests" ] || fail "no test selected" 2
 for n in $tests; do
     [[ $n =~ ^[0-9]+(:[0-9]+)?$ ]] || fail "a run is N or N:T in decimal: '$n'" 2
@@ -79,7 +85,7 @@ run_one() {
     if [ "$side" = sfmt ]; then
         # sfmt_stream ends with status 0 when dieharder closes the pipe.
         set -o pipefail
-        "$stream" "$seed" | dieharder "${test[@]}" -g 200 >"$log.part" 2>&1
+        "$stream" "$seed" "$interleave" | dieharder "${test[@]}" -g 200 >"$log.part" 2>&1
     else
         dieharder "${test[@]}" -g 13 -s 1 -S "$seed" >"$log.part" 2>&1
     fi && mv "$log.part" "$log"
@@ -125,6 +131,7 @@ done
 version=$(dieharder -l 2>/dev/null | grep -o 'version [0-9.]*' | head -1 || true)
 echo "dieharder ${version#version }, seed $seed, $started to $finished"
 [ "$tests" = "$ALL_TESTS" ] && echo "tests: those of dieharder -a" || echo "tests: $tests"
+[ "$interleave" -eq 1 ] || echo "SFMT side: streams 0 to $((interleave - 1)) of the seed, interleaved"
 printf '%-8s %15s %15s\n' "" "SFMT (-g 200)" "mt19937 (-g 13)"
 for a in PASSED WEAK FAILED; do
     printf '%-8s %15s %15s\n' "${a,,}" "$(count "$out/sfmt.log" $a)" "$(count "$out/mt19937.log" $a)"

@@ -245,6 +245,62 @@ TEST(Engine, DiscardEqualsThatManyCalls) {
     }
 }
 
+// advance(n) is discard(n), in the engine's own results: over a distance that
+// jumps it equals the calls, and beyond any loop it equals the generator's
+// advance by n words, or 2n for 64-bit results; streams are the generator's.
+TEST(Engine, AdvanceCountsTheEnginesOwnResults) {
+    // Past the jump threshold: 7 million words either way.
+    const unsigned long long far = 7000000;
+    const unsigned long long far64 = far / 2;
+    sfmt::engine e(21);
+    sfmt::engine64 e64(21);
+    e();
+    e64();
+    sfmt::engine called = e;
+    sfmt::engine64 called64 = e64;
+    for (unsigned long long k = 0; k < far; k++) {
+        called();
+    }
+    for (unsigned long long k = 0; k < far64; k++) {
+        called64();
+    }
+    sfmt::engine discarded = e;
+    sfmt::engine64 discarded64 = e64;
+    discarded.discard(far);
+    discarded64.discard(far64);
+    e.advance(far);
+    e64.advance(far64);
+    EXPECT_EQ(e, called);
+    EXPECT_EQ(e64, called64);
+    EXPECT_EQ(discarded, called);
+    EXPECT_EQ(discarded64, called64);
+
+    for (const unsigned long long n : {(1ULL << 40) + 1, (1ULL << 63) + 3, ~0ULL}) {
+        SCOPED_TRACE(std::to_string(n));
+        sfmt::engine a(22);
+        sfmt::engine64 a64(22);
+        sfmt_generator words = a.c_generator();
+        sfmt_generator words64 = a64.c_generator();
+        a.advance(n);
+        a64.advance(n);
+        sfmt_generator_advance(&words, n);
+        sfmt_generator_advance(&words64, n);
+        sfmt_generator_advance(&words64, n);
+        EXPECT_EQ(a(), sfmt_generator_next32(&words));
+        EXPECT_EQ(a64(), sfmt_generator_next64(&words64));
+    }
+
+    sfmt::engine s(23);
+    sfmt::engine64 s64(23);
+    sfmt_generator streams = s.c_generator();
+    s.advance_streams(5);
+    s64.advance_streams(5);
+    sfmt_generator_advance_streams(&streams, 5);
+    const uint32_t low = sfmt_generator_next32(&streams);
+    EXPECT_EQ(s(), low);
+    EXPECT_EQ(s64(), low | static_cast<uint64_t>(sfmt_generator_next32(&streams)) << 32);
+}
+
 // generate writes what single calls would, into any range, from any
 // position, through the fills where they apply; the call after it goes on.
 template <typename Engine>

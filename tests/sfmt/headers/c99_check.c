@@ -19,7 +19,8 @@ int sfmt_header_c99_check(void) {
     sum += sfmt_generator_next_double(&g);
     sum += (double)sfmt_generator_next_float(&g);
     sfmt_generator_save(&unseeded, state);
-    if (sfmt_generator_load(&g, state) != 0 || sfmt_generator_advance(&g, 5u) == 0) {
+    if (sfmt_generator_load(&g, state) != 0 || sfmt_generator_advance(&g, 5u) == 0 ||
+        sfmt_generator_advance_streams(&g, 1u) == 0) {
         return 1;
     }
     sfmt_seed(2u);

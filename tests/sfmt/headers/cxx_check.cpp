@@ -32,6 +32,8 @@ int use_engine() {
     a.seed(2U);
     a.seed(q);
     a.discard(10);
+    a.advance(10);
+    a.advance_streams(1);
     std::vector<word> vector(700);
     a.generate(vector.begin(), vector.end());
     a.generate(vector.data(), vector.data() + vector.size());

@@ -1,0 +1,97 @@
+// A Monte Carlo estimate of pi split into work units, one generator stream
+// per unit, run on any number of threads:
+//
+//   sfmt_example_parallel [THREADS]   (default: the number of processors)
+//
+// Unit u draws from stream u of one seed, an engine seeded as all the others
+// and moved on by u streams (advance_streams), so no two units share a value
+// and a unit's draws do not depend on which thread runs it or when. The
+// threads take units from a shared counter, each unit's count goes to its own
+// slot, and the counts are added in unit order at the end: the printed
+// estimate is the same for 1, 2 or 64 threads, and on every machine.
+#include <sfmt.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t SEED = 20261220U;
+constexpr int UNITS = 64;
+constexpr std::uint64_t POINTS_PER_UNIT = std::uint64_t{1} << 20;
+
+// A double in [0, 1) from the top 53 bits of a 64-bit result: the same value
+// on every platform, unlike the standard distributions, whose algorithms
+// differ from one standard library to the next.
+double unit_interval(sfmt::engine64 &e) {
+    return static_cast<double>(e() >> 11) * (1.0 / 9007199254740992.0);
+}
+
+// Points of the unit square that fall inside the quarter circle.
+std::uint64_t hits_of_unit(int unit) {
+    sfmt::engine64 e(SEED);
+    e.advance_streams(static_cast<unsigned long long>(unit));
+    std::uint64_t hits = 0;
+    for (std::uint64_t n = 0; n < POINTS_PER_UNIT; n++) {
+        const double x = unit_interval(e);
+        const double y = unit_interval(e);
+        hits += x * x + y * y < 1.0 ? 1 : 0;
+    }
+    return hits;
+}
+
+bool parse_threads(const char *text, int &threads) {
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || value < 1 || value > 1024) {
+        return false;
+    }
+    threads = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int threads = static_cast<int>(std::thread::hardware_concurrency());
+    if (threads < 1) {
+        threads = 1;
+    }
+    if (argc > 2 || (argc == 2 && !parse_threads(argv[1], threads))) {
+        std::fprintf(stderr, "usage: sfmt_example_parallel [THREADS]\n"
+                             "  THREADS: worker threads, 1 to 1024 (default: the processors)\n");
+        return 2;
+    }
+
+    std::vector<std::uint64_t> hits(UNITS);
+    std::atomic<int> next_unit{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; t++) {
+        workers.emplace_back([&] {
+            for (int unit = next_unit++; unit < UNITS; unit = next_unit++) {
+                hits[static_cast<std::size_t>(unit)] = hits_of_unit(unit);
+            }
+        });
+    }
+    for (std::thread &worker : workers) {
+        worker.join();
+    }
+
+    std::uint64_t total = 0;
+    for (const std::uint64_t h : hits) {
+        total += h;
+    }
+    const std::uint64_t points = UNITS * POINTS_PER_UNIT;
+    std::printf("pi is about %.9f: %llu of %llu points in the quarter circle, %d work units of "
+                "one stream each\n",
+                4.0 * static_cast<double>(total) / static_cast<double>(points),
+                static_cast<unsigned long long>(total), static_cast<unsigned long long>(points),
+                UNITS);
+    std::fprintf(stderr, "(on %d thread%s)\n", threads, threads == 1 ? "" : "s");
+    return 0;
+}
