@@ -3,17 +3,17 @@
 # made them writes today: builds tools/sfmt_jump_polynomials, runs it (a few
 # seconds: it finds the minimal polynomial from the generator's output and
 # checks it) and fails if its output differs from the checked-in file.
-#   JUMP_BUILD  build directory (default build-jump)
+# Builds in the bench preset's tree, which the bench step has already built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${JUMP_BUILD:-build-jump}
+build=build-bench
 
 source .ci/packages.sh
 install_missing g++ cmake make
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTSUKURU_BUILD_TESTS=OFF
-cmake --build "$build" -j "$(nproc)" --target sfmt_jump_polynomials
+cmake --preset bench
+cmake --build --preset bench -j "$(nproc)" --target sfmt_jump_polynomials
 "$build/tools/sfmt_jump_polynomials" >"$build/jump_polynomials.h"
 if ! cmp -s "$build/jump_polynomials.h" sfmt/jump_polynomials.h; then
     diff -u sfmt/jump_polynomials.h "$build/jump_polynomials.h" | head -40 || true
