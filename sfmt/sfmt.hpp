@@ -3,9 +3,10 @@
 // sfmt::engine (32-bit results) and sfmt::engine64 (64-bit results) meet the
 // standard's requirements for a random number engine, so they go wherever
 // std::mt19937 and std::mt19937_64 go: the standard distributions,
-// std::shuffle, std::generate. Each is a small value class over one
-// sfmt_generator (SFMT.h): copying an engine forks its sequence, each thread
-// may own engines of its own, nothing is allocated.
+// std::shuffle, std::generate. Both are sfmt::basic_engine, a small value
+// class over one sfmt_generator (SFMT.h), for the two widths of a result:
+// copying an engine forks its sequence, each thread may own engines of its
+// own, nothing is allocated.
 //
 //   sfmt::engine e(s)     the outputs of sfmt_seed(s) then sfmt_next32()
 //   sfmt::engine64 e(s)   the outputs of sfmt_seed(s) then sfmt_next64()
@@ -49,17 +50,6 @@ void seed_from(sfmt_generator &g, Sseq &q) {
     q.generate(words, words + SFMT_PRIVATE_N32);
     sfmt_generator_seed_array(&g, words, SFMT_PRIVATE_N32);
 }
-
-// The default seed, held by a template so that the definition that C++11 and
-// C++14 need for a use by reference can live in this header.
-template <typename Result>
-struct default_seed_holder {
-    static constexpr Result default_seed = 5489U;
-};
-#if __cplusplus < 201703L
-template <typename Result>
-constexpr Result default_seed_holder<Result>::default_seed;
-#endif
 
 // Whether two seeded generators give the same outputs from now on. The
 // outputs are lanes of four words read in order, and any 156 consecutive
@@ -143,47 +133,114 @@ std::basic_istream<Char, Traits> &read(std::basic_istream<Char, Traits> &is, sfm
     return is;
 }
 
+// What sets the two engines apart: the width of a result, and the draws,
+// fills, seeding and advance that go with it.
+template <int Bits>
+struct width;
+
+template <>
+struct width<32> {
+    typedef std::uint32_t result_type;
+    // A fill takes a multiple of this many results, and at least fill_least.
+    static constexpr std::size_t fill_step = 4;
+    static constexpr std::size_t fill_least = SFMT_PRIVATE_N32;
+
+    static result_type next(sfmt_generator &g) {
+        return sfmt_generator_next32(&g);
+    }
+    static void fill(sfmt_generator &g, result_type *array, std::int32_t size) {
+        sfmt_generator_fill32(&g, array, size);
+    }
+    // The same outputs as sfmt_seed(value) followed by sfmt_next32() calls.
+    static void seed(sfmt_generator &g, result_type value) {
+        sfmt_generator_seed(&g, value);
+    }
+    static void advance(sfmt_generator &g, unsigned long long results) {
+        sfmt_generator_advance(&g, results);
+    }
+};
+
+template <>
+struct width<64> {
+    typedef std::uint64_t result_type;
+    static constexpr std::size_t fill_step = 2;
+    static constexpr std::size_t fill_least = SFMT_PRIVATE_N32 / 2;
+
+    static result_type next(sfmt_generator &g) {
+        return sfmt_generator_next64(&g);
+    }
+    static void fill(sfmt_generator &g, result_type *array, std::int32_t size) {
+        sfmt_generator_fill64(&g, array, size);
+    }
+    // Below 2^32, the same outputs as sfmt_seed(value) followed by
+    // sfmt_next64() calls; a larger value seeds from its two 32-bit halves,
+    // low half first, through the array seeding, so that no bit of it is
+    // lost.
+    static void seed(sfmt_generator &g, result_type value) {
+        if (value <= 0xffffffffU) {
+            sfmt_generator_seed(&g, static_cast<std::uint32_t>(value));
+        } else {
+            const std::uint32_t halves[2] = {static_cast<std::uint32_t>(value),
+                                             static_cast<std::uint32_t>(value >> 32)};
+            sfmt_generator_seed_array(&g, halves, 2);
+        }
+    }
+    // Two 32-bit outputs a result: two advances of n from 2^63 on.
+    static void advance(sfmt_generator &g, unsigned long long results) {
+        if (results >= std::uint64_t{1} << 63) {
+            sfmt_generator_advance(&g, results);
+            sfmt_generator_advance(&g, results);
+        } else {
+            sfmt_generator_advance(&g, 2 * static_cast<std::uint64_t>(results));
+        }
+    }
+};
+
 } // namespace detail
 
-// A random number engine with 32-bit results: the generator's 32-bit outputs.
-class engine : public detail::default_seed_holder<std::uint32_t> {
-  public:
-    typedef std::uint32_t result_type;
+// A random number engine over one generator, with results of Bits bits:
+// sfmt::engine and sfmt::engine64 below.
+template <int Bits>
+class basic_engine {
+    typedef detail::width<Bits> width;
 
-    // default_seed (5489): the seed of a default-constructed engine and of
-    // seed().
+  public:
+    typedef typename width::result_type result_type;
+
+    // The seed of a default-constructed engine and of seed().
+    static constexpr result_type default_seed = 5489U;
 
     static constexpr result_type min() {
         return 0;
     }
     static constexpr result_type max() {
-        return 0xffffffffU;
+        return static_cast<result_type>(~result_type{0});
     }
 
-    engine() {
+    basic_engine() {
         seed(default_seed);
     }
-    explicit engine(result_type value) {
+    explicit basic_engine(result_type value) {
         seed(value);
     }
     template <typename Sseq, typename = typename std::enable_if<
-                                 detail::is_seed_sequence<Sseq, engine>::value>::type>
-    explicit engine(Sseq &q) {
+                                 detail::is_seed_sequence<Sseq, basic_engine>::value>::type>
+    explicit basic_engine(Sseq &q) {
         seed(q);
     }
 
-    // The same outputs as sfmt_seed(value) followed by sfmt_next32() calls.
     void seed(result_type value = default_seed) {
-        sfmt_generator_seed(&generator_, value);
+        width::seed(generator_, value);
     }
     // 624 words of q, through sfmt_generator_seed_array.
     template <typename Sseq>
-    typename std::enable_if<detail::is_seed_sequence<Sseq, engine>::value>::type seed(Sseq &q) {
+    typename std::enable_if<detail::is_seed_sequence<Sseq, basic_engine>::value>::type
+    seed(Sseq &q) {
         detail::seed_from(generator_, q);
     }
 
     result_type operator()() {
-        return sfmt_generator_next32(&generator_);
+        return width::next(generator_);
     }
 
     // Moves on by n results, as n calls would: block by block over a short
@@ -196,18 +253,19 @@ class engine : public detail::default_seed_holder<std::uint32_t> {
     // The same as discard(n), for any n below 2^64: some tens of
     // milliseconds at most, whatever n.
     void advance(unsigned long long n) {
-        sfmt_generator_advance(&generator_, n);
+        width::advance(generator_, n);
     }
 
-    // Moves on by k streams of 2^SFMT_STREAM_LOG2 results: stream k of an
-    // engine seeded alike, for a worker of its own (sfmt_generator_advance_streams).
+    // Moves on by k streams of 2^SFMT_STREAM_LOG2 32-bit outputs
+    // (sfmt_generator_advance_streams): stream k of an engine seeded alike,
+    // for a worker of its own. Both widths have the same streams.
     void advance_streams(unsigned long long k) {
         sfmt_generator_advance_streams(&generator_, k);
     }
 
     // Writes the next results into [first, last), exactly the values that
-    // single calls would give; into contiguous 32-bit words, through the
-    // fills wherever a whole block or more is left.
+    // single calls would give; into contiguous words of the result type,
+    // through the fills wherever a whole block or more is left.
     template <typename OutputIt>
     void generate(OutputIt first, OutputIt last) {
         for (; first != last; ++first) {
@@ -219,10 +277,10 @@ class engine : public detail::default_seed_holder<std::uint32_t> {
         for (; n > 0 && generator_.unread != 0; n--) {
             *first++ = (*this)();
         }
-        while (n >= static_cast<std::size_t>(SFMT_PRIVATE_N32)) {
+        while (n >= width::fill_least) {
             const std::size_t take = static_cast<std::size_t>(
-                n < detail::FILL_CHUNK ? n & ~std::size_t{3} : detail::FILL_CHUNK);
-            sfmt_generator_fill32(&generator_, first, static_cast<std::int32_t>(take));
+                n < detail::FILL_CHUNK ? n - n % width::fill_step : detail::FILL_CHUNK);
+            width::fill(generator_, first, static_cast<std::int32_t>(take));
             first += take;
             n -= take;
         }
@@ -243,161 +301,42 @@ class engine : public detail::default_seed_holder<std::uint32_t> {
         return generator_;
     }
 
-    friend bool operator==(const engine &a, const engine &b) {
+    friend bool operator==(const basic_engine &a, const basic_engine &b) {
         return detail::equal(a.generator_, b.generator_);
     }
-    friend bool operator!=(const engine &a, const engine &b) {
+    friend bool operator!=(const basic_engine &a, const basic_engine &b) {
         return !(a == b);
     }
 
     template <typename Char, typename Traits>
     friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
-                                                        const engine &e) {
+                                                        const basic_engine &e) {
         return detail::write(os, e.generator_);
     }
+    // A 64-bit engine takes only states at an even position, where its
+    // draws cannot stop.
     template <typename Char, typename Traits>
     friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
-                                                        engine &e) {
-        return detail::read(is, e.generator_, false);
+                                                        basic_engine &e) {
+        return detail::read(is, e.generator_, Bits == 64);
     }
 
   private:
     sfmt_generator generator_;
 };
+
+#if __cplusplus < 201703L
+// Before C++17 a static constexpr member used by reference needs a definition.
+template <int Bits>
+constexpr typename basic_engine<Bits>::result_type basic_engine<Bits>::default_seed;
+#endif
+
+// A random number engine with 32-bit results: the generator's 32-bit outputs.
+typedef basic_engine<32> engine;
 
 // A random number engine with 64-bit results: the generator's 64-bit
 // outputs, two 32-bit outputs each, the first as the low half.
-class engine64 : public detail::default_seed_holder<std::uint64_t> {
-  public:
-    typedef std::uint64_t result_type;
-
-    // default_seed (5489): the seed of a default-constructed engine and of
-    // seed().
-
-    static constexpr result_type min() {
-        return 0;
-    }
-    static constexpr result_type max() {
-        return 0xffffffffffffffffULL;
-    }
-
-    engine64() {
-        seed(default_seed);
-    }
-    explicit engine64(result_type value) {
-        seed(value);
-    }
-    template <typename Sseq, typename = typename std::enable_if<
-                                 detail::is_seed_sequence<Sseq, engine64>::value>::type>
-    explicit engine64(Sseq &q) {
-        seed(q);
-    }
-
-    // Below 2^32, the same outputs as sfmt_seed(value) followed by
-    // sfmt_next64() calls; a larger value seeds from its two 32-bit halves,
-    // low half first, through the array seeding, so that no bit of it is
-    // lost.
-    void seed(result_type value = default_seed) {
-        if (value <= 0xffffffffU) {
-            sfmt_generator_seed(&generator_, static_cast<std::uint32_t>(value));
-        } else {
-            const std::uint32_t halves[2] = {static_cast<std::uint32_t>(value),
-                                             static_cast<std::uint32_t>(value >> 32)};
-            sfmt_generator_seed_array(&generator_, halves, 2);
-        }
-    }
-    // 624 words of q, through sfmt_generator_seed_array.
-    template <typename Sseq>
-    typename std::enable_if<detail::is_seed_sequence<Sseq, engine64>::value>::type seed(Sseq &q) {
-        detail::seed_from(generator_, q);
-    }
-
-    result_type operator()() {
-        return sfmt_generator_next64(&generator_);
-    }
-
-    // Moves on by n results (2n 32-bit outputs), as n calls would: block by
-    // block over a short distance, in one jump over a long one.
-    void discard(unsigned long long n) {
-        advance(n);
-    }
-
-    // The same as discard(n), for any n below 2^64: some tens of
-    // milliseconds at most, whatever n (two jumps from 2^63 on).
-    void advance(unsigned long long n) {
-        if (n >= std::uint64_t{1} << 63) {
-            sfmt_generator_advance(&generator_, n);
-            sfmt_generator_advance(&generator_, n);
-        } else {
-            sfmt_generator_advance(&generator_, 2 * static_cast<std::uint64_t>(n));
-        }
-    }
-
-    // Moves on by k streams of 2^SFMT_STREAM_LOG2 32-bit outputs, that is
-    // 2^(SFMT_STREAM_LOG2 - 1) results: the same streams as sfmt::engine's.
-    void advance_streams(unsigned long long k) {
-        sfmt_generator_advance_streams(&generator_, k);
-    }
-
-    // Writes the next results into [first, last), exactly the values that
-    // single calls would give; into contiguous 64-bit words, through the
-    // fills wherever a whole block or more is left.
-    template <typename OutputIt>
-    void generate(OutputIt first, OutputIt last) {
-        for (; first != last; ++first) {
-            *first = (*this)();
-        }
-    }
-    void generate(result_type *first, result_type *last) {
-        std::size_t n = static_cast<std::size_t>(last - first);
-        for (; n > 0 && generator_.unread != 0; n--) {
-            *first++ = (*this)();
-        }
-        while (n >= static_cast<std::size_t>(SFMT_PRIVATE_N32 / 2)) {
-            const std::size_t take = static_cast<std::size_t>(
-                n < detail::FILL_CHUNK ? n & ~std::size_t{1} : detail::FILL_CHUNK);
-            sfmt_generator_fill64(&generator_, first, static_cast<std::int32_t>(take));
-            first += take;
-            n -= take;
-        }
-        for (; n > 0; n--) {
-            *first++ = (*this)();
-        }
-    }
-    void generate(typename std::vector<result_type>::iterator first,
-                  typename std::vector<result_type>::iterator last) {
-        if (first != last) {
-            generate(&*first, &*first + (last - first));
-        }
-    }
-
-    // The C generator underneath, for the C interface's read-only operations
-    // (sfmt_generator_save).
-    const sfmt_generator &c_generator() const {
-        return generator_;
-    }
-
-    friend bool operator==(const engine64 &a, const engine64 &b) {
-        return detail::equal(a.generator_, b.generator_);
-    }
-    friend bool operator!=(const engine64 &a, const engine64 &b) {
-        return !(a == b);
-    }
-
-    template <typename Char, typename Traits>
-    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
-                                                        const engine64 &e) {
-        return detail::write(os, e.generator_);
-    }
-    template <typename Char, typename Traits>
-    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
-                                                        engine64 &e) {
-        return detail::read(is, e.generator_, true);
-    }
-
-  private:
-    sfmt_generator generator_;
-};
+typedef basic_engine<64> engine64;
 
 } // namespace sfmt
 
