@@ -26,3 +26,24 @@ function(tsukuru_add_test name)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
     endif()
 endfunction()
+
+# tsukuru_test_variants(<target> VARIABLE <name> VALUES <values...>)
+# The tests of <target> once more for each value: run with the environment
+# variable <name> set to it, each test's name followed by "/<value>".
+function(tsukuru_test_variants target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "VARIABLE" "VALUES")
+    foreach(value IN LISTS arg_VALUES)
+        if(CMAKE_CROSSCOMPILING)
+            add_test(NAME ${target}/${value} COMMAND ${target})
+            set_tests_properties(${target}/${value} PROPERTIES
+                ENVIRONMENT ${arg_VARIABLE}=${value})
+            if(TSUKURU_WINE)
+                set_tests_properties(${target}/${value} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+            endif()
+        else()
+            gtest_discover_tests(${target} TEST_SUFFIX /${value}
+                PROPERTIES ENVIRONMENT ${arg_VARIABLE}=${value}
+                DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+        endif()
+    endforeach()
+endfunction()

@@ -1,7 +1,8 @@
 // The generator: a linear recurrence over 128-bit lanes with the parameter
-// set of Mersenne exponent 19937, in portable form.
+// set of Mersenne exponent 19937.
 //
-// Reading order: constants, the recursion step, block renewal and fills,
+// Reading order: constants, block renewal and fills (the recursion itself is
+// in sfmt_recursion.h and sfmt_vector.h, its paths in sfmt_paths.cpp),
 // seeding and period certification, then the operations built on them. Every
 // operation works on a generator value; the process-wide operations are the
 // same operations on one generator in static storage.
@@ -49,61 +50,12 @@ sfmt_generator sfmt_state;
 
 namespace {
 
-// ---- Block renewal ----------------------------------------------------------
+// ---- Block renewal and fills ------------------------------------------------
 
-// Rewrites all lanes in place, in increasing order; c and d start as the old
-// lanes 154 and 155.
+// The renewal and the fills run on the path that sfmt_paths.cpp chooses: the
+// templates of sfmt_blocks.h over one kind of lane.
 void regenerate(sfmt_generator *g) {
-    const words32 lane = state_of(g);
-    recursion_history history = sfmt_history(lane.load(LANES - 2), lane.load(LANES - 1));
-    int32_t i = 0;
-    // b still holds its value from before the pass...
-    for (; i < LANES - LANE_OFFSET; i++) {
-        const lane128 r = sfmt_recursion(history, lane.load(i), lane.load(i + LANE_OFFSET));
-        lane.store(i, r);
-    }
-    // ...and from here on it is a lane already renewed in this pass.
-    for (; i < LANES; i++) {
-        const lane128 r = sfmt_recursion(history, lane.load(i), lane.load(i + LANE_OFFSET - LANES));
-        lane.store(i, r);
-    }
-}
-
-// Fills `lanes` lanes of a caller's array with the next outputs. The array
-// itself holds the recursion's history, so the state is read only for the
-// first LANES output lanes; afterwards the state holds the array's last
-// LANES lanes, as if the array had been produced by renewals of the state.
-template <typename Array>
-void generate_block(sfmt_generator *g, Array array, int32_t lanes) {
-    const words32 lane = state_of(g);
-    recursion_history history = sfmt_history(lane.load(LANES - 2), lane.load(LANES - 1));
-    int32_t i = 0;
-    for (; i < LANES - LANE_OFFSET; i++) {
-        const lane128 r = sfmt_recursion(history, lane.load(i), lane.load(i + LANE_OFFSET));
-        array.store(i, r);
-    }
-    for (; i < LANES; i++) {
-        const lane128 r =
-            sfmt_recursion(history, lane.load(i), array.load(i + LANE_OFFSET - LANES));
-        array.store(i, r);
-    }
-    for (; i < lanes - LANES; i++) {
-        const lane128 r =
-            sfmt_recursion(history, array.load(i - LANES), array.load(i + LANE_OFFSET - LANES));
-        array.store(i, r);
-    }
-    // The last LANES lanes become the state: those already written are copied
-    // now, the rest as they are written.
-    int32_t j = 0;
-    for (; j < 2 * LANES - lanes; j++) {
-        lane.store(j, array.load(j + lanes - LANES));
-    }
-    for (; i < lanes; i++, j++) {
-        const lane128 r =
-            sfmt_recursion(history, array.load(i - LANES), array.load(i + LANE_OFFSET - LANES));
-        array.store(i, r);
-        lane.store(j, r);
-    }
+    sfmt_path_in_use()->regenerate(g);
 }
 
 // ---- Seeding ----------------------------------------------------------------
@@ -241,14 +193,15 @@ void sfmt_generator_seed_array(sfmt_generator *g, const uint32_t *seed_words, in
 // the renewal once the block is used up. The inline draws then take the
 // value themselves.
 
-void sfmt_private_renew32(sfmt_generator *g) {
+int32_t sfmt_private_renew32(sfmt_generator *g) {
     const bool initialized = g->seeded != 0;
     SFMT_REQUIRE(initialized);
     regenerate(g);
     g->unread = N32;
+    return N32;
 }
 
-void sfmt_private_renew64(sfmt_generator *g) {
+int32_t sfmt_private_renew64(sfmt_generator *g) {
     const bool initialized = g->seeded != 0;
     SFMT_REQUIRE(initialized);
     const int32_t idx = N32 - g->unread;
@@ -257,16 +210,17 @@ void sfmt_private_renew64(sfmt_generator *g) {
         regenerate(g);
         g->unread = N32;
     }
+    return g->unread;
 }
 
 void sfmt_generator_fill32(sfmt_generator *g, uint32_t *array, int32_t size) {
     require_fill(g, size, 4);
-    generate_block(g, words32{array}, size / 4);
+    sfmt_path_in_use()->fill32(g, array, size / 4);
 }
 
 void sfmt_generator_fill64(sfmt_generator *g, uint64_t *array, int32_t size) {
     require_fill(g, size, 2);
-    generate_block(g, words64{array}, size / 2);
+    sfmt_path_in_use()->fill64(g, array, size / 2);
 }
 
 void sfmt_generator_save(const sfmt_generator *g, uint32_t words[SFMT_SAVED_WORDS]) {

@@ -266,25 +266,34 @@ struct sfmt_generator {
 extern sfmt_generator sfmt_state;
 
 /* The library's side of the draws: tests "initialized" (and, for 64 bits,
- * "idx % 2 == 0"), stops if one fails, and otherwise renews the state so
- * that a whole block is unread again. */
-void sfmt_private_renew32(sfmt_generator *g);
-void sfmt_private_renew64(sfmt_generator *g);
+ * "idx % 2 == 0"), stops if one fails, and otherwise renews the state if the
+ * block is used up; returns the number of unread words then, which it has
+ * also stored.
+ *
+ * The draws read the position once, and after a call take it from the
+ * call's result: in a loop of draws the compiler can then hold it in a
+ * register, storing it as it goes but never reading it back, so that a draw
+ * does not wait on the store of the draw before. */
+int32_t sfmt_private_renew32(sfmt_generator *g);
+int32_t sfmt_private_renew64(sfmt_generator *g);
 
 static inline uint32_t sfmt_generator_next32(sfmt_generator *g) {
-    if (SFMT_PRIVATE_UNLIKELY(g->unread == 0)) {
-        sfmt_private_renew32(g);
+    int32_t unread = g->unread;
+    if (SFMT_PRIVATE_UNLIKELY(unread == 0)) {
+        unread = sfmt_private_renew32(g);
     }
-    return g->words[SFMT_PRIVATE_N32 - g->unread--];
+    g->unread = unread - 1;
+    return g->words[SFMT_PRIVATE_N32 - unread];
 }
 
 static inline uint64_t sfmt_generator_next64(sfmt_generator *g) {
+    int32_t unread = g->unread;
     int32_t n;
-    if (SFMT_PRIVATE_UNLIKELY(g->unread == 0 || (g->unread & 1) != 0)) {
-        sfmt_private_renew64(g);
+    if (SFMT_PRIVATE_UNLIKELY(unread == 0 || (unread & 1) != 0)) {
+        unread = sfmt_private_renew64(g);
     }
-    n = SFMT_PRIVATE_N32 - g->unread;
-    g->unread -= 2;
+    n = SFMT_PRIVATE_N32 - unread;
+    g->unread = unread - 2;
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     {
         /* Words n and n + 1 in memory are the value's low and high halves:

@@ -18,4 +18,33 @@ void sfmt_regenerate(sfmt_generator *g);
 // Makes lane 0 give the full period; see SFMT.cpp.
 void sfmt_certify_period(sfmt_generator *g);
 
+// ---- Paths ------------------------------------------------------------------
+//
+// The renewal and the fills exist once per way of computing lanes: portable
+// scalar code, 128-bit vector registers, and on x86-64 a variant with 256-bit
+// registers. Every path gives the same outputs; sfmt_paths.cpp chooses one.
+
+struct sfmt_path {
+    const char *name; // "scalar", "vector" or "avx2"
+    // Nonzero if this processor can run the path.
+    int (*runs_here)(void);
+    // sfmt_regenerate, and the fills' work after their tests, on this path.
+    void (*regenerate)(sfmt_generator *g);
+    void (*fill32)(sfmt_generator *g, uint32_t *array, int32_t lanes);
+    void (*fill64)(sfmt_generator *g, uint64_t *array, int32_t lanes);
+};
+
+// The paths compiled into the library, best first; the last is "scalar".
+extern const sfmt_path sfmt_paths[];
+extern const int32_t sfmt_path_count;
+
+// The path in use, chosen on first use (see sfmt_paths.cpp).
+const sfmt_path *sfmt_path_in_use(void);
+
+// For tests and benchmarks: makes the named path the one in use for every
+// generator from now on and returns 0; returns nonzero, changing nothing, if
+// the library has no such path or this processor cannot run it. A null name
+// returns to the library's own choice.
+int sfmt_use_path(const char *name);
+
 #endif

@@ -1,6 +1,7 @@
-// The recursion at the heart of the generator, shared by everything in the
-// library that makes lanes: the renewal and the fills, and the jumps. Not
-// installed; nothing outside sfmt/ includes it.
+// The recursion at the heart of the generator in its portable form, shared by
+// everything in the library that makes lanes: the renewal and the fills on
+// the scalar path, the jumps, and the tests that hold the other paths to it.
+// Not installed; nothing outside sfmt/ includes it.
 #ifndef SFMT_RECURSION_H
 #define SFMT_RECURSION_H
 
@@ -130,6 +131,45 @@ struct words64 {
 inline words32 state_of(sfmt_generator *g) {
     return {g->words};
 }
+
+// ---- Lane kinds -------------------------------------------------------------
+//
+// The renewal and the fills (sfmt_blocks.h) are written once over a lane
+// kind: its lane type and history, how it loads and stores a lane of each
+// kind of array, its recursion step, and `run`, which makes a range of lanes.
+
+// `run` for every kind whose step takes one lane at a time: lanes `from` to
+// `to` - 1 into out, with a and b read from their sources.
+template <typename Kind>
+struct lane_by_lane {
+    template <typename History, typename A, typename B, typename Out>
+    static void run(History &h, int32_t from, int32_t to, A a, B b, Out out) {
+        for (int32_t i = from; i < to; i++) {
+            out.store(i, Kind::step(h, a.load(i), b.load(i)));
+        }
+    }
+};
+
+// The portable kind: the two 64-bit halves above.
+struct scalar_lanes : lane_by_lane<scalar_lanes> {
+    typedef lane128 lane;
+    typedef recursion_history history;
+
+    template <typename Array>
+    static lane load(Array array, int32_t i) {
+        return array.load(i);
+    }
+    template <typename Array>
+    static void store(Array array, int32_t i, lane value) {
+        array.store(i, value);
+    }
+    static history start(lane c, lane d) {
+        return sfmt_history(c, d);
+    }
+    static lane step(history &h, lane a, lane b) {
+        return sfmt_recursion(h, a, b);
+    }
+};
 
 } // namespace sfmt_detail
 

@@ -1,7 +1,8 @@
 // Every precondition stop, in the order the operations test them: the exact
 // report on standard error, exit status 3, and output still buffered in
 // stdout is lost. Each case runs in a fresh process (the "threadsafe" death
-// test style re-executes this binary), so the generator starts unseeded.
+// test style re-executes this binary; under an emulator the child is forked
+// from a parent that draws nothing), so the generator starts unseeded.
 // The checks hold in every build type: the stop does not depend on NDEBUG.
 #include "SFMT.h"
 #include "inline_draws.h"
@@ -243,8 +244,14 @@ void with_unflushed_output(const stop_case &c, const generator_api &g) {
 
 class AssertionStop : public testing::TestWithParam<std::tuple<generator_api, stop_case>> {};
 
+// Each case in a process of its own that has touched no generator: a
+// re-executed child, or where the build says so a forked one.
+#ifndef SFMT_DEATH_TEST_STYLE
+#define SFMT_DEATH_TEST_STYLE "threadsafe"
+#endif
+
 TEST_P(AssertionStop, ReportsTheConditionAndExitsWithStatus3) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, SFMT_DEATH_TEST_STYLE);
     const generator_api &g = std::get<0>(GetParam());
     const stop_case &c = std::get<1>(GetParam());
     EXPECT_EXIT(with_unflushed_output(c, g), testing::ExitedWithCode(3),
