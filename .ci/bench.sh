@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# A short run of the generator's benchmark: it must build in the default
-# release configuration and every case must run. The numbers are not checked
-# (a CI machine's timings say nothing); the README's "Speed" section gives
-# the measured ones and the command that reproduces them.
+# A short run of the generator's benchmark, both builds of it (the tree's
+# flags, and -march=native): each must build in the default release
+# configuration with Boost's engines among the peers, and every case must
+# run. The numbers are not checked (a CI machine's timings say nothing); the
+# README's "Speed" section gives the measured ones and the command that
+# reproduces them.
 #   BENCH_BUILD  build directory (default build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,18 +12,25 @@ cd "$(dirname "$0")/.."
 build=${BENCH_BUILD:-build-bench}
 
 source .ci/packages.sh
-install_missing g++ cmake make libbenchmark-dev
+install_missing g++ cmake make libbenchmark-dev libboost-dev
 
 cmake --preset bench -B "$build"
-cmake --build "$build" -j "$(nproc)" --target sfmt_bench
-out="$build/bench-smoke.json"
-"$build/bench/sfmt_bench" --benchmark_min_time=0.01 --benchmark_out="$out" \
-    --benchmark_out_format=json >/dev/null 2>"$build/bench-smoke.log"
-# Every registered case must have reported.
-listed=$("$build/bench/sfmt_bench" --benchmark_list_tests | wc -l)
-ran=$(grep -c '"run_type": "iteration"' "$out")
-if [ "$ran" -ne "$listed" ] || [ "$ran" -eq 0 ]; then
-    echo "bench: $listed cases listed, $ran reported" >&2
-    exit 1
-fi
-echo "bench: all $ran cases ran"
+cmake --build "$build" -j "$(nproc)" --target sfmt_bench sfmt_bench_native
+for bench in sfmt_bench sfmt_bench_native; do
+    exe="$build/bench/$bench"
+    out="$build/$bench-smoke.json"
+    "$exe" --benchmark_min_time=0.01 --benchmark_out="$out" --benchmark_out_format=json \
+        >/dev/null 2>"$build/$bench-smoke.log"
+    # Every registered case must have reported, the boost peers among them.
+    listed=$("$exe" --benchmark_list_tests | wc -l)
+    ran=$(grep -c '"run_type": "iteration"' "$out")
+    if [ "$ran" -ne "$listed" ] || [ "$ran" -eq 0 ]; then
+        echo "bench: $bench: $listed cases listed, $ran reported" >&2
+        exit 1
+    fi
+    if ! "$exe" --benchmark_list_tests | grep -q 'boost::random::mt19937_64'; then
+        echo "bench: $bench was built without Boost's engines" >&2
+        exit 1
+    fi
+    echo "bench: $bench: all $ran cases ran"
+done

@@ -1,32 +1,47 @@
-// Values per second of the generator's draws and fills, side by side with
-// std::mt19937 and std::mt19937_64 doing the same work in the same run, and
-// with memset of the same array as the floor that no fill can beat. The
-// draws are measured twice: as calls into the library, and inlined from the
-// header, as programs get them by default (in sfmt_bench_inline.cpp).
+// Values per second of the generator's draws and fills, side by side in one
+// run with the engines a user would pick instead: std::mt19937 and
+// std::mt19937_64, and boost::random::mt19937 and mt19937_64 where Boost is
+// installed. The fills are measured at one block (624 words), 64 KiB and
+// 4 MiB, beside a loop of draws from each engine into the same array and
+// memcpy of an array of that size (the fill writes the array once, memcpy
+// reads one and writes one). The draws are measured as calls into the
+// library and inlined from the header, as programs get them by default (in
+// sfmt_bench_inline.cpp); once with every value through DoNotOptimize, and
+// once in a summing loop that publishes only the sum.
 //
-// Every value drawn goes through benchmark::DoNotOptimize, and every filled
-// array is published with DoNotOptimize + ClobberMemory, so that neither side
-// can drop work the other does. The standard engines live in local variables,
-// so the compiler may keep their position in a register, while the
-// generator's state is process-wide and is read and written in memory on
-// every draw: what is left uneven favours the standard side.
+// The fills and the summing loops run once per path of the library that
+// this processor runs ("/scalar", "/vector", "/avx2"); every other case runs
+// on the library's own choice.
+//
+// Every filled array is published with DoNotOptimize + ClobberMemory, so
+// that neither side can drop work the other does. The engines live in local
+// variables, so the compiler may keep their position in a register; so may
+// the generator's in the summing loops, although it is process-wide.
 #define SFMT_NO_INLINE_DRAWS
 #include "sfmt_bench.h"
 #include "SFMT.h"
+#include "sfmt_internal.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef SFMT_BENCH_BOOST
+#include <boost/random/mersenne_twister.hpp>
+#endif
 
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
 
-// 64 KiB of outputs.
-constexpr int64_t FILL_BYTES = 64 * 1024;
-constexpr int64_t WORDS32 = FILL_BYTES / 4;
-constexpr int64_t WORDS64 = FILL_BYTES / 8;
+// One block, 64 KiB and 4 MiB of outputs, in 32-bit words and 64-bit values.
+constexpr int64_t BLOCK_WORDS = 624;
+constexpr int64_t WORDS_64K = 64 * 1024 / 4;
+constexpr int64_t WORDS_4M = 4 * 1024 * 1024 / 4;
+const std::vector<int64_t> WORDS32 = {BLOCK_WORDS, WORDS_64K, WORDS_4M};
+const std::vector<int64_t> WORDS64 = {BLOCK_WORDS / 2, WORDS_64K / 2, WORDS_4M / 2};
 
 // ---- Single draws -----------------------------------------------------------
 
@@ -34,14 +49,6 @@ void BM_sfmt_next32_call(benchmark::State &state) {
     sfmt_seed(BENCH_SEED);
     for (auto _ : state) {
         benchmark::DoNotOptimize(sfmt_next32());
-    }
-    report_values(state, 1);
-}
-
-void BM_mt19937_next32(benchmark::State &state) {
-    std::mt19937 engine(BENCH_SEED);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(engine());
     }
     report_values(state, 1);
 }
@@ -54,12 +61,27 @@ void BM_sfmt_next64_call(benchmark::State &state) {
     report_values(state, 1);
 }
 
-void BM_mt19937_64_next64(benchmark::State &state) {
-    std::mt19937_64 engine(BENCH_SEED);
+template <typename Engine>
+void BM_next(benchmark::State &state) {
+    Engine engine(BENCH_SEED);
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine());
     }
     report_values(state, 1);
+}
+
+// The same summing loop as BM_sum_sfmt_next32 and BM_sum_sfmt_next64.
+template <typename Engine>
+void BM_sum(benchmark::State &state) {
+    Engine engine(BENCH_SEED);
+    typename Engine::result_type sum = 0;
+    for (auto _ : state) {
+        for (int64_t n = 0; n < SUM_DRAWS; n++) {
+            sum += engine();
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    report_values(state, SUM_DRAWS);
 }
 
 // ---- Fills of one array -----------------------------------------------------
@@ -85,22 +107,6 @@ void BM_sfmt_fill32(benchmark::State &state) {
     });
 }
 
-void BM_mt19937_fill32(benchmark::State &state) {
-    std::mt19937 engine(BENCH_SEED);
-    fill_repeatedly<uint32_t>(state, [&engine](std::vector<uint32_t> &array) {
-        for (uint32_t &word : array) {
-            word = static_cast<uint32_t>(engine());
-        }
-    });
-}
-
-void BM_memset_fill32(benchmark::State &state) {
-    int byte = 0;
-    fill_repeatedly<uint32_t>(state, [&byte](std::vector<uint32_t> &array) {
-        std::memset(array.data(), byte++ & 0xff, array.size() * sizeof array[0]);
-    });
-}
-
 void BM_sfmt_fill64(benchmark::State &state) {
     sfmt_seed(BENCH_SEED);
     fill_repeatedly<uint64_t>(state, [](std::vector<uint64_t> &array) {
@@ -108,35 +114,95 @@ void BM_sfmt_fill64(benchmark::State &state) {
     });
 }
 
-void BM_mt19937_64_fill64(benchmark::State &state) {
-    std::mt19937_64 engine(BENCH_SEED);
-    fill_repeatedly<uint64_t>(state, [&engine](std::vector<uint64_t> &array) {
-        for (uint64_t &word : array) {
-            word = engine();
+// A loop of draws from the engine into the array.
+template <typename Engine>
+void BM_loop_fill(benchmark::State &state) {
+    typedef typename Engine::result_type word;
+    Engine engine(BENCH_SEED);
+    fill_repeatedly<word>(state, [&engine](std::vector<word> &array) {
+        for (word &value : array) {
+            value = static_cast<word>(engine());
         }
     });
 }
 
-void BM_memset_fill64(benchmark::State &state) {
-    int byte = 0;
-    fill_repeatedly<uint64_t>(state, [&byte](std::vector<uint64_t> &array) {
-        std::memset(array.data(), byte++ & 0xff, array.size() * sizeof array[0]);
+template <typename Word>
+void BM_memcpy(benchmark::State &state) {
+    const std::vector<Word> source(static_cast<size_t>(state.range(0)), Word{0x5a});
+    fill_repeatedly<Word>(state, [&source](std::vector<Word> &array) {
+        std::memcpy(array.data(), source.data(), array.size() * sizeof array[0]);
     });
+}
+
+// ---- Once per path ----------------------------------------------------------
+
+// Registers NAME/<path> for each path this processor runs; each run of it
+// uses that path and gives the library back its own choice afterwards.
+void register_per_path(const char *name, void (*body)(benchmark::State &),
+                       const std::vector<int64_t> &args) {
+    for (int32_t n = 0; n < sfmt_path_count; n++) {
+        const sfmt_path &path = sfmt_paths[n];
+        if (path.runs_here() == 0) {
+            continue;
+        }
+        benchmark::internal::Benchmark *bench = benchmark::RegisterBenchmark(
+            (std::string(name) + "/" + path.name).c_str(), [&path, body](benchmark::State &state) {
+                sfmt_use_path(path.name);
+                body(state);
+                sfmt_use_path(nullptr);
+            });
+        for (const int64_t arg : args) {
+            bench->Arg(arg);
+        }
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_sfmt_next32);
 BENCHMARK(BM_sfmt_next32_call);
-BENCHMARK(BM_mt19937_next32);
+BENCHMARK_TEMPLATE(BM_next, std::mt19937);
 BENCHMARK(BM_sfmt_next64);
 BENCHMARK(BM_sfmt_next64_call);
-BENCHMARK(BM_mt19937_64_next64);
-BENCHMARK(BM_sfmt_fill32)->Arg(WORDS32);
-BENCHMARK(BM_mt19937_fill32)->Arg(WORDS32);
-BENCHMARK(BM_memset_fill32)->Arg(WORDS32);
-BENCHMARK(BM_sfmt_fill64)->Arg(WORDS64);
-BENCHMARK(BM_mt19937_64_fill64)->Arg(WORDS64);
-BENCHMARK(BM_memset_fill64)->Arg(WORDS64);
+BENCHMARK_TEMPLATE(BM_next, std::mt19937_64);
+BENCHMARK_TEMPLATE(BM_sum, std::mt19937);
+BENCHMARK_TEMPLATE(BM_sum, std::mt19937_64);
+BENCHMARK_TEMPLATE(BM_loop_fill, std::mt19937)->Arg(BLOCK_WORDS)->Arg(WORDS_64K)->Arg(WORDS_4M);
+BENCHMARK_TEMPLATE(BM_loop_fill, std::mt19937_64)
+    ->Arg(BLOCK_WORDS / 2)
+    ->Arg(WORDS_64K / 2)
+    ->Arg(WORDS_4M / 2);
+BENCHMARK_TEMPLATE(BM_memcpy, uint32_t)->Arg(BLOCK_WORDS)->Arg(WORDS_64K)->Arg(WORDS_4M);
+BENCHMARK_TEMPLATE(BM_memcpy, uint64_t)
+    ->Arg(BLOCK_WORDS / 2)
+    ->Arg(WORDS_64K / 2)
+    ->Arg(WORDS_4M / 2);
 
-BENCHMARK_MAIN();
+#ifdef SFMT_BENCH_BOOST
+BENCHMARK_TEMPLATE(BM_next, boost::random::mt19937);
+BENCHMARK_TEMPLATE(BM_next, boost::random::mt19937_64);
+BENCHMARK_TEMPLATE(BM_sum, boost::random::mt19937);
+BENCHMARK_TEMPLATE(BM_sum, boost::random::mt19937_64);
+BENCHMARK_TEMPLATE(BM_loop_fill, boost::random::mt19937)
+    ->Arg(BLOCK_WORDS)
+    ->Arg(WORDS_64K)
+    ->Arg(WORDS_4M);
+BENCHMARK_TEMPLATE(BM_loop_fill, boost::random::mt19937_64)
+    ->Arg(BLOCK_WORDS / 2)
+    ->Arg(WORDS_64K / 2)
+    ->Arg(WORDS_4M / 2);
+#endif
+
+int main(int argc, char **argv) {
+    register_per_path("BM_sum_sfmt_next32", BM_sum_sfmt_next32, {});
+    register_per_path("BM_sum_sfmt_next64", BM_sum_sfmt_next64, {});
+    register_per_path("BM_sfmt_fill32", BM_sfmt_fill32, WORDS32);
+    register_per_path("BM_sfmt_fill64", BM_sfmt_fill64, WORDS64);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
-// What the benchmark's two files share: the counters every case reports, and
-// the draws as the header inlines them by default, which live in a
-// file of their own so that the main file measures the library's calls.
+// What the benchmark's files share: the counters every case reports, the
+// cases that run once per path of the library, and the draws as the header
+// inlines them by default, which live in a file of their own so that the
+// main file measures the library's calls.
 #ifndef SFMT_BENCH_H
 #define SFMT_BENCH_H
 
@@ -10,6 +11,9 @@
 
 constexpr uint32_t BENCH_SEED = 20261220U;
 
+// Draws per iteration of a summing loop.
+constexpr int64_t SUM_DRAWS = 1024;
+
 // Values per second, and the time per value ("1.23n" is 1.23 ns).
 inline void report_values(benchmark::State &state, int64_t values_per_iteration) {
     state.SetItemsProcessed(state.iterations() * values_per_iteration);
@@ -18,7 +22,11 @@ inline void report_values(benchmark::State &state, int64_t values_per_iteration)
                                                          benchmark::Counter::kInvert);
 }
 
+// In sfmt_bench_inline.cpp: the inline process-wide draws, one value per
+// iteration through DoNotOptimize, and summed as a program consumes them.
 void BM_sfmt_next32(benchmark::State &state);
 void BM_sfmt_next64(benchmark::State &state);
+void BM_sum_sfmt_next32(benchmark::State &state);
+void BM_sum_sfmt_next64(benchmark::State &state);
 
 #endif
