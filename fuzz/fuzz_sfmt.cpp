@@ -1,14 +1,17 @@
 // Fuzzes the generator with sequences of valid calls: seedings of every kind,
 // 32-bit and 64-bit draws and fills of every accepted size. The same sequence
-// is run twice from the same state: once as written, once with every fill
-// and every 64-bit draw replaced by the 32-bit draws that make it up. Both
-// runs must see the same words, since all operations share one output stream.
+// is run from the same state on every path of the library that the processor
+// runs (scalar, vector, avx2), each time once as written and once with every
+// fill and every 64-bit draw replaced by the 32-bit draws that make it up.
+// All runs must see the same words: all operations share one output stream,
+// and every path computes the same lanes.
 //
 // Calls that break a precondition stop the process by design; they are not
 // made here (the unit tests cover each stop). The fuzzer therefore keeps its
 // own model of the read position, which the module does not expose.
 #include "SFMT.h"
 #include "fuzz_input.h"
+#include "sfmt_internal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -152,17 +155,35 @@ std::vector<uint32_t> run(const uint8_t *data, size_t size, mode how) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::vector<uint32_t> written = run(data, size, mode::as_written);
-    const std::vector<uint32_t> single = run(data, size, mode::single_draws);
-    if (written.size() != single.size()) {
-        fail("the two runs saw different numbers of words",
-             std::min(written.size(), single.size()));
-    }
-    for (size_t i = 0; i < written.size(); i++) {
-        if (written[i] != single[i]) {
-            fail("a fill or 64-bit draw differs from the single draws", i);
+    // The portable path's run as written is the reference for all others.
+    std::vector<uint32_t> reference;
+    for (int32_t n = sfmt_path_count - 1; n >= 0; n--) {
+        const sfmt_path &path = sfmt_paths[n];
+        if (sfmt_use_path(path.name) != 0) {
+            continue;
+        }
+        for (const mode how : {mode::as_written, mode::single_draws}) {
+            const std::vector<uint32_t> seen = run(data, size, how);
+            if (reference.empty()) {
+                reference = seen;
+                continue;
+            }
+            if (seen.size() != reference.size()) {
+                std::fprintf(stderr, "fuzz_sfmt: path %s, %s\n", path.name,
+                             how == mode::as_written ? "as written" : "in single draws");
+                fail("two runs saw different numbers of words",
+                     std::min(seen.size(), reference.size()));
+            }
+            for (size_t i = 0; i < seen.size(); i++) {
+                if (seen[i] != reference[i]) {
+                    std::fprintf(stderr, "fuzz_sfmt: path %s, %s\n", path.name,
+                                 how == mode::as_written ? "as written" : "in single draws");
+                    fail("a word differs from the scalar path's run as written", i);
+                }
+            }
         }
     }
+    sfmt_use_path(nullptr);
     if (std::strcmp(sfmt_id_string(),
                     "SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6") != 0 ||
         sfmt_min_size32() != N32 || sfmt_min_size64() != N64) {
