@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The generator's tests cross-built for a big-endian machine (s390x) and for
+# AArch64 (the vector path on NEON), run under qemu-user: every test program
+# of tests/sfmt on the library's own choice and again on each path it has.
+# GoogleTest is built from Debian's sources, as for the Windows build. Then
+# the same tests here with the portable path alone. Only the generator's test
+# targets are built, so that the step stays short.
+#   CROSS_TARGETS  triples to run (default "s390x-linux-gnu aarch64-linux-gnu")
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+targets=${CROSS_TARGETS:-s390x-linux-gnu aarch64-linux-gnu}
+packages=(cmake make googletest qemu-user)
+for triple in $targets; do
+    packages+=("g++-$triple")
+done
+source .ci/packages.sh
+install_missing "${packages[@]}"
+
+jobs=$(nproc)
+for triple in $targets; do
+    build="build-cross-${triple%%-*}"
+    echo "== $triple"
+    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$triple.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DTSUKURU_GTEST_SOURCE_DIR=/usr/src/googletest \
+        -DTSUKURU_BUILD_BENCH=OFF >"$build.configure.log" || {
+        cat "$build.configure.log"
+        exit 1
+    }
+    cmake --build "$build" -j "$jobs" --target sfmt_tests sfmt_stop_tests sfmt_thread_tests
+    # The vector path must be among those tested: it is what runs on either
+    # byte order wherever the compiler has vector extensions.
+    if ! ctest --test-dir "$build" -N -R '^sfmt_tests/vector$' | grep -q 'sfmt_tests/vector'; then
+        echo "cross.sh: $triple has no vector path to test" >&2
+        exit 1
+    fi
+    ctest --test-dir "$build" -R '^sfmt_(tests|stop_tests|thread_tests)(/|$)' \
+        --output-on-failure -j "$jobs" --no-tests=error
+done
+# And here, the library as compilers without vector extensions (MSVC) build
+# it: the portable path alone, with no vector code compiled in.
+build=build-cross-scalar-only
+echo "== portable path only (SFMT_PATH=scalar)"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSFMT_PATH=scalar -DTSUKURU_BUILD_BENCH=OFF \
+    >"$build.configure.log" || {
+    cat "$build.configure.log"
+    exit 1
+}
+cmake --build "$build" -j "$jobs" --target sfmt_tests sfmt_stop_tests sfmt_thread_tests
+if ctest --test-dir "$build" -N | grep -q '/vector$'; then
+    echo "cross.sh: a scalar-only build still lists the vector path" >&2
+    exit 1
+fi
+ctest --test-dir "$build" -R '/scalar$' --output-on-failure -j "$jobs" --no-tests=error
+
+echo "cross.sh: the generator's tests passed on $targets and with the portable path alone"
