@@ -5,8 +5,14 @@
  * state, each new lane made from four earlier ones with shifts, a mask and
  * exclusive or; the parameter set is the one of Mersenne exponent 19937
  * (see sfmt_id_string), and the period of every seeded generator is a
- * multiple of 2^19937 - 1. The code is portable: for every seed the outputs
- * are the same on every compiler and byte order.
+ * multiple of 2^19937 - 1. For every seed the outputs are the same on every
+ * compiler, processor and byte order.
+ *
+ * How the lanes are computed is the library's own affair: in portable
+ * integer code on any compiler; with GCC 12 or later and Clang in 128-bit
+ * vector registers (SSE2 on x86-64, NEON on AArch64); and on x86-64
+ * processors with AVX2 partly in 256-bit registers, chosen at the first
+ * renewal or fill. The outputs are the same whichever it is.
  *
  * A generator is a value, sfmt_generator: declare as many as you like, where
  * you like (stack, static storage, inside your own structs, arrays of them),
