@@ -126,12 +126,24 @@ void BM_loop_fill(benchmark::State &state) {
     });
 }
 
+// memcpy of an array of that size, from a source that starts half a page
+// past the destination's place within its page. Two arrays of whole pages
+// side by side would put every load at the page offset of the store just
+// before it, which the processor takes for a dependence: memcpy would then
+// measure that stall, not the copy.
 template <typename Word>
 void BM_memcpy(benchmark::State &state) {
-    const std::vector<Word> source(static_cast<size_t>(state.range(0)), Word{0x5a});
-    fill_repeatedly<Word>(state, [&source](std::vector<Word> &array) {
-        std::memcpy(array.data(), source.data(), array.size() * sizeof array[0]);
-    });
+    const size_t size = static_cast<size_t>(state.range(0));
+    const size_t half_page = 2048 / sizeof(Word);
+    std::vector<Word> storage(2 * size + half_page, Word{0x5a});
+    Word *const array = storage.data();
+    const Word *const source = array + size + half_page;
+    for (auto _ : state) {
+        std::memcpy(array, source, size * sizeof(Word));
+        benchmark::DoNotOptimize(array);
+        benchmark::ClobberMemory();
+    }
+    report_values(state, state.range(0));
 }
 
 // ---- Once per path ----------------------------------------------------------

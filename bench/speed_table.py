@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Turns the JSON of the two benchmark builds into the README's speed tables.
+
+    bench/speed_table.py DEFAULT.json NATIVE.json
+
+Each JSON is Google Benchmark's --benchmark_out of sfmt_bench (the tree's
+flags) and sfmt_bench_native (-march=native), run with repetitions; the
+tables use the medians. Times are nanoseconds per value: per 32-bit word for
+the 32-bit cases and memcpy of 32-bit words, per 64-bit value for the 64-bit
+ones. The ratios at the end are the ones the library is held to.
+"""
+import json
+import sys
+
+PATHS = ["avx2", "vector", "scalar"]
+
+# (row title, sfmt case per path or None, std case, boost case, memcpy case)
+ROWS = [
+    ("32-bit draws, summing loop", "BM_sum_sfmt_next32/{path}", "BM_sum<std::mt19937>",
+     "BM_sum<boost::random::mt19937>", None),
+    ("64-bit draws, summing loop", "BM_sum_sfmt_next64/{path}", "BM_sum<std::mt19937_64>",
+     "BM_sum<boost::random::mt19937_64>", None),
+    ("fill32, 624 words", "BM_sfmt_fill32/{path}/624", "BM_loop_fill<std::mt19937>/624",
+     "BM_loop_fill<boost::random::mt19937>/624", "BM_memcpy<uint32_t>/624"),
+    ("fill32, 64 KiB", "BM_sfmt_fill32/{path}/16384", "BM_loop_fill<std::mt19937>/16384",
+     "BM_loop_fill<boost::random::mt19937>/16384", "BM_memcpy<uint32_t>/16384"),
+    ("fill32, 4 MiB", "BM_sfmt_fill32/{path}/1048576", "BM_loop_fill<std::mt19937>/1048576",
+     "BM_loop_fill<boost::random::mt19937>/1048576", "BM_memcpy<uint32_t>/1048576"),
+    ("fill64, 624 words", "BM_sfmt_fill64/{path}/312", "BM_loop_fill<std::mt19937_64>/312",
+     "BM_loop_fill<boost::random::mt19937_64>/312", "BM_memcpy<uint64_t>/312"),
+    ("fill64, 64 KiB", "BM_sfmt_fill64/{path}/8192", "BM_loop_fill<std::mt19937_64>/8192",
+     "BM_loop_fill<boost::random::mt19937_64>/8192", "BM_memcpy<uint64_t>/8192"),
+    ("fill64, 4 MiB", "BM_sfmt_fill64/{path}/524288", "BM_loop_fill<std::mt19937_64>/524288",
+     "BM_loop_fill<boost::random::mt19937_64>/524288", "BM_memcpy<uint64_t>/524288"),
+]
+
+# Single draws, each value through DoNotOptimize, on the library's own path.
+SINGLE = [
+    ("32-bit draws, each value published", "BM_sfmt_next32", "BM_next<std::mt19937>",
+     "BM_next<boost::random::mt19937>"),
+    ("32-bit draws, a call each (SFMT_NO_INLINE_DRAWS)", "BM_sfmt_next32_call",
+     "BM_next<std::mt19937>", "BM_next<boost::random::mt19937>"),
+    ("64-bit draws, each value published", "BM_sfmt_next64", "BM_next<std::mt19937_64>",
+     "BM_next<boost::random::mt19937_64>"),
+]
+
+
+def medians(path):
+    with open(path) as f:
+        report = json.load(f)
+    times = {}
+    for b in report["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            times[b["run_name"]] = b["per_value"] * 1e9
+    return times
+
+
+def ns(times, name):
+    return "%.3f" % times[name] if name in times else "–"
+
+
+def table(title, times):
+    lines = ["**%s**" % title, "",
+             "| ns per value | sfmt AVX2 | sfmt vector | sfmt scalar | std | boost | memcpy |",
+             "|---|---|---|---|---|---|---|"]
+    for row, sfmt, std, boost, copy in ROWS:
+        cells = [ns(times, sfmt.format(path=p)) for p in PATHS]
+        cells += [ns(times, std), ns(times, boost), ns(times, copy) if copy else ""]
+        lines.append("| %s | %s |" % (row, " | ".join(cells)))
+    for row, sfmt, std, boost in SINGLE:
+        lines.append("| %s | %s (own choice) | | | %s | %s | |" %
+                     (row, ns(times, sfmt), ns(times, std), ns(times, boost)))
+    return "\n".join(lines)
+
+
+def ratio(times_a, a, times_b, b):
+    if a not in times_a or b not in times_b:
+        return "–"
+    return "%.2f" % (times_b[b] / times_a[a])
+
+
+def targets(default, native):
+    lines = ["| ratio (one run each, medians) | measured | at least |", "|---|---|---|"]
+    checks = [
+        ("fill32 64 KiB, vector path against scalar path (default build)",
+         default, "BM_sfmt_fill32/vector/16384", default, "BM_sfmt_fill32/scalar/16384", "2.5"),
+        ("fill32 64 KiB, vector path against a std::mt19937 loop (default build)",
+         default, "BM_sfmt_fill32/vector/16384", default, "BM_loop_fill<std::mt19937>/16384", "15"),
+        ("fill32 64 KiB, AVX2 path against scalar path (default build)",
+         default, "BM_sfmt_fill32/avx2/16384", default, "BM_sfmt_fill32/scalar/16384", "3.5"),
+        ("summing loop of sfmt_next32 (AVX2) against boost::random::mt19937 (default build)",
+         default, "BM_sum_sfmt_next32/avx2", default, "BM_sum<boost::random::mt19937>", "2"),
+        ("summing loop of sfmt_next32 (AVX2) against boost::random::mt19937 (-march=native)",
+         native, "BM_sum_sfmt_next32/avx2", native, "BM_sum<boost::random::mt19937>", "2"),
+        ("summing loop of sfmt_next32 (AVX2) against std::mt19937 (-march=native)",
+         native, "BM_sum_sfmt_next32/avx2", native, "BM_sum<std::mt19937>", "2"),
+        ("memcpy of 4 MiB against fill32 of 4 MiB, AVX2 (default build)",
+         default, "BM_sfmt_fill32/avx2/1048576", default, "BM_memcpy<uint32_t>/1048576",
+         "1 / 1.5 = 0.67"),
+        ("memcpy of 4 MiB against fill32 of 4 MiB, vector (default build)",
+         default, "BM_sfmt_fill32/vector/1048576", default, "BM_memcpy<uint32_t>/1048576",
+         "1 / 1.5 = 0.67"),
+        ("memcpy of 4 MiB against fill64 of 4 MiB, AVX2 (default build)",
+         default, "BM_sfmt_fill64/avx2/524288", default, "BM_memcpy<uint64_t>/524288",
+         "1 / 1.5 = 0.67"),
+    ]
+    for title, ta, a, tb, b, least in checks:
+        lines.append("| %s | %s | %s |" % (title, ratio(ta, a, tb, b), least))
+    return "\n".join(lines)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    default, native = medians(sys.argv[1]), medians(sys.argv[2])
+    print(table("Default build (-O3, the tree's flags): sfmt_bench", default))
+    print()
+    print(table("-march=native: sfmt_bench_native", native))
+    print()
+    print(targets(default, native))
+
+
+if __name__ == "__main__":
+    main()
