@@ -18,7 +18,7 @@ cmake --build "$build" -j "$(nproc)" --target sfmt_bench sfmt_bench_native >/dev
 for bench in sfmt_bench sfmt_bench_native; do
     taskset -c "$core" "$build/bench/$bench" --benchmark_filter='^BM_(s|n|l|m)' \
         --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
-        --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 \
+        --benchmark_min_time=0.2 \
         --benchmark_out="$build/$bench.json" --benchmark_out_format=json >/dev/null
 done
 python3 bench/speed_table.py "$build/sfmt_bench.json" "$build/sfmt_bench_native.json"

@@ -20,26 +20,23 @@ void BM_sfmt_next64(benchmark::State &state) {
 
 // Only the sum is published, once: the loop is free to keep the read
 // position in a register, as in any program that draws in a loop.
-void BM_sum_sfmt_next32(benchmark::State &state) {
+template <typename Word, Word (*draw)()>
+void sum_of_draws(benchmark::State &state) {
     sfmt_seed(BENCH_SEED);
-    uint32_t sum = 0;
+    Word sum = 0;
     for (auto _ : state) {
         for (int64_t n = 0; n < SUM_DRAWS; n++) {
-            sum += sfmt_next32();
+            sum += draw();
         }
     }
     benchmark::DoNotOptimize(sum);
     report_values(state, SUM_DRAWS);
 }
 
+void BM_sum_sfmt_next32(benchmark::State &state) {
+    sum_of_draws<uint32_t, sfmt_next32>(state);
+}
+
 void BM_sum_sfmt_next64(benchmark::State &state) {
-    sfmt_seed(BENCH_SEED);
-    uint64_t sum = 0;
-    for (auto _ : state) {
-        for (int64_t n = 0; n < SUM_DRAWS; n++) {
-            sum += sfmt_next64();
-        }
-    }
-    benchmark::DoNotOptimize(sum);
-    report_values(state, SUM_DRAWS);
+    sum_of_draws<uint64_t, sfmt_next64>(state);
 }
