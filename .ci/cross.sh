@@ -21,10 +21,11 @@ jobs=$(nproc)
 for triple in $targets; do
     build="build-cross-${triple%%-*}"
     echo "== $triple"
+    mkdir -p "$build"
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$triple.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DTSUKURU_GTEST_SOURCE_DIR=/usr/src/googletest \
-        -DTSUKURU_BUILD_BENCH=OFF >"$build.configure.log" || {
-        cat "$build.configure.log"
+        -DTSUKURU_BUILD_BENCH=OFF >"$build/configure.log" || {
+        cat "$build/configure.log"
         exit 1
     }
     cmake --build "$build" -j "$jobs" --target sfmt_tests sfmt_stop_tests sfmt_thread_tests
@@ -41,9 +42,10 @@ done
 # it: the portable path alone, with no vector code compiled in.
 build=build-cross-scalar-only
 echo "== portable path only (SFMT_PATH=scalar)"
+mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSFMT_PATH=scalar -DTSUKURU_BUILD_BENCH=OFF \
-    >"$build.configure.log" || {
-    cat "$build.configure.log"
+    >"$build/configure.log" || {
+    cat "$build/configure.log"
     exit 1
 }
 cmake --build "$build" -j "$jobs" --target sfmt_tests sfmt_stop_tests sfmt_thread_tests
