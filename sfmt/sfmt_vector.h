@@ -199,6 +199,12 @@ struct vector_lanes {
 
 // ---- Two lanes at a time, for the terms that do not wait ------------------------
 
+// The chain itself cannot be widened: every lane waits on the one two
+// before it and, through t << 18, on the one before, so two lanes side by
+// side in one register would need a move across its halves inside the
+// chain. The chain stays in 128-bit registers, fed from the halves of the
+// 256-bit terms of a and b.
+
 #define SFMT_AVX2 __attribute__((target("avx2")))
 
 // Lanes i and i + 1 in one 256-bit register, lane i in the low half. Only
@@ -212,19 +218,6 @@ struct avx2_lanes : vector_lanes {
         lane_pair v;
         memcpy(&v, array.array + i * (16 / sizeof array.array[0]), sizeof v);
         return v;
-    }
-
-    // The same two lanes from two 16-byte loads. b is a lane written a few
-    // dozen lanes before, as one 16-byte store each: its stores may still be
-    // on their way to the cache, and a 32-byte load that needs two of them
-    // would wait for both to get there.
-    template <typename Array>
-    SFMT_AVX2 static lane_pair load_recent_pair(Array array, int32_t i) {
-        const __m256i first =
-            _mm256_broadcastsi128_si256(reinterpret_cast<__m128i>(load(array, i)));
-        const __m256i second =
-            _mm256_broadcastsi128_si256(reinterpret_cast<__m128i>(load(array, i + 1)));
-        return reinterpret_cast<lane_pair>(_mm256_blend_epi32(first, second, 0xf0));
     }
 
     // ahead() for both lanes: the byte shift works on each 128-bit half.
@@ -251,10 +244,10 @@ struct avx2_lanes : vector_lanes {
     SFMT_AVX2 static void run(history &h, int32_t from, int32_t to, A a, B b, Out out) {
         int32_t i = from;
         for (; i + 3 < to; i += 4) {
-            const lane_pair x = ahead_pair(load_pair(a.array, i + a.offset),
-                                           load_recent_pair(b.array, i + b.offset));
+            const lane_pair x =
+                ahead_pair(load_pair(a.array, i + a.offset), load_pair(b.array, i + b.offset));
             const lane_pair y = ahead_pair(load_pair(a.array, i + 2 + a.offset),
-                                           load_recent_pair(b.array, i + 2 + b.offset));
+                                           load_pair(b.array, i + 2 + b.offset));
             out.store(i, chain(h, low(x)));
             out.store(i + 1, chain(h, high(x)));
             out.store(i + 2, chain(h, low(y)));
