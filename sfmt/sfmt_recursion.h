@@ -1,6 +1,6 @@
 // The recursion at the heart of the generator in its portable form, shared by
-// everything in the library that makes lanes: the renewal and the fills on
-// the scalar path, the jumps, and the tests that hold the other paths to it.
+// everything in the library that makes lanes one by one: the renewal and the
+// fills on the scalar path (the reference of the other paths) and the jumps.
 // Not installed; nothing outside sfmt/ includes it.
 #ifndef SFMT_RECURSION_H
 #define SFMT_RECURSION_H
