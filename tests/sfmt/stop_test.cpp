@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A standard error whose reader has gone: the report cannot be written, and
 // the stop still ends the process with status 3 rather than by SIGPIPE.
 TEST(AssertionStopWithoutAReader, StillExitsWithStatus3) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, SFMT_DEATH_TEST_STYLE);
     EXPECT_EXIT(
         {
             int ends[2];
