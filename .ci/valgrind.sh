@@ -22,9 +22,12 @@ install_missing valgrind g++ cmake make libgtest-dev
 cmake --preset valgrind -B "$build"
 cmake --build "$build" -j "$(nproc)"
 
-# The test executables, as CTest lists them (each one once).
+# The test executables, as CTest lists them (each one once): the programs
+# this build made, not the tools that some tests run (cmake -P scripts).
+build_dir=$(cd "$build" && pwd)
 mapfile -t executables < <(ctest --test-dir "$build" --show-only=json-v1 |
-    awk '/"command"/ { getline; getline; print }' | grep -Eo '"/[^"]+"' | tr -d '"' | sort -u)
+    awk '/"command"/ { getline; getline; print }' | grep -Eo '"/[^"]+"' | tr -d '"' |
+    grep -F "$build_dir/" | sort -u)
 [ "${#executables[@]}" -gt 0 ] || {
     echo "valgrind.sh: CTest lists no test executable in $build" >&2
     exit 1
