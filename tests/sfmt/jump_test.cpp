@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -370,7 +371,8 @@ TEST(Jump, UnseededIsRefusedAndLeftAlone) {
 
 #if !defined(_WIN32)
 // The longest advance and a stream beyond the stored jumps, on a thread whose
-// whole stack is 64 KiB: the jumps must fit in it.
+// whole stack is 64 KiB (or the least the system allows): the jumps must fit
+// in it.
 TEST(Jump, RunsOnA64KiBThreadStack) {
     constexpr uint64_t STREAM = (uint64_t{1} << 32) + 3;
     struct work {
@@ -390,7 +392,10 @@ TEST(Jump, RunsOnA64KiBThreadStack) {
 
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 64 * 1024), 0);
+    // 64 KiB, or the least stack a thread may have where that is more (128
+    // KiB on AArch64, whose pages can be 64 KiB).
+    const size_t stack = std::max<size_t>(64 * 1024, PTHREAD_STACK_MIN);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stack), 0);
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attributes, &work::run, &w), 0);
     ASSERT_EQ(pthread_join(thread, nullptr), 0);
