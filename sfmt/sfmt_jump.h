@@ -66,11 +66,13 @@ int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks,
 int advance_streams(sfmt_generator *g, uint64_t k, product_path path = fastest_product_path());
 
 // Where sfmt_generator_advance starts to jump: from here on one jump takes
-// less time than the renewals, as bench/jump_bench.cpp measures
-// (BM_sfmt_blocks_by_*): about 6.4 million words with the comb, 2.6 million
-// with carry-less products.
-constexpr uint64_t COMB_THRESHOLD_BLOCKS = 10240;
-constexpr uint64_t CARRY_LESS_THRESHOLD_BLOCKS = 4096;
+// less time than the renewals on the vector paths, as bench/jump_bench.cpp
+// measures (BM_sfmt_blocks_by_*): about 20 million words with the comb, 10
+// million with carry-less products. (With the scalar renewal, three times
+// slower, the jump would win sooner; the cost of jumping a little late is a
+// few milliseconds at most.)
+constexpr uint64_t COMB_THRESHOLD_BLOCKS = 32768;
+constexpr uint64_t CARRY_LESS_THRESHOLD_BLOCKS = 16384;
 uint64_t jump_threshold_blocks(product_path path);
 
 } // namespace sfmt_detail

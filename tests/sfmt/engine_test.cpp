@@ -249,8 +249,8 @@ TEST(Engine, DiscardEqualsThatManyCalls) {
 // jumps it equals the calls, and beyond any loop it equals the generator's
 // advance by n words, or 2n for 64-bit results; streams are the generator's.
 TEST(Engine, AdvanceCountsTheEnginesOwnResults) {
-    // Past the jump threshold: 7 million words either way.
-    const unsigned long long far = 7000000;
+    // Past the jump threshold: 21 million words either way.
+    const unsigned long long far = 21000000;
     const unsigned long long far64 = far / 2;
     sfmt::engine e(21);
     sfmt::engine64 e64(21);
