@@ -1,8 +1,11 @@
 // Fuzzes the generator with sequences of valid calls: seedings of every kind,
-// 32-bit and 64-bit draws and fills of every accepted size. The same sequence
+// 32-bit and 64-bit draws, fills of every accepted size, and advances. The same sequence
 // is run from the same state on every path of the library that the processor
 // runs (scalar, vector, avx2), each time once as written and once with every
-// fill and every 64-bit draw replaced by the 32-bit draws that make it up.
+// fill and every 64-bit draw replaced by the 32-bit draws that make it up, and
+// every advance by as many draws, unseen. An advance here always jumps
+// (however short it is, and with either kind of polynomial product), so
+// that the jump's arithmetic meets every distance and position.
 // All runs must see the same words: all operations share one output stream,
 // and every path computes the same lanes.
 //
@@ -12,6 +15,7 @@
 #include "SFMT.h"
 #include "fuzz_input.h"
 #include "sfmt_internal.h"
+#include "sfmt_jump.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -76,7 +80,7 @@ std::vector<uint32_t> run(const uint8_t *data, size_t size, mode how) {
     pos.seeded();
 
     while (!in.exhausted()) {
-        const int op = in.byte() % 6;
+        const int op = in.byte() % 7;
         switch (op) {
         case 0:
             sfmt_seed(in.u32());
@@ -143,6 +147,25 @@ std::vector<uint32_t> run(const uint8_t *data, size_t size, mode how) {
                 out.insert(out.end(), fill32_buffer, fill32_buffer + fill_size);
             }
             pos.seeded();
+            break;
+        }
+        case 6: {
+            const int32_t count = in.u16() % (3 * N32 + 8);
+            const bool carry_less =
+                (in.byte() & 1) != 0 && SFMT_JUMP_CARRY_LESS &&
+                sfmt_detail::fastest_product_path() == sfmt_detail::product_path::carry_less;
+            if (how == mode::as_written) {
+                sfmt_detail::advance_words(&sfmt_state, static_cast<uint64_t>(count), 0,
+                                           carry_less ? sfmt_detail::product_path::carry_less
+                                                      : sfmt_detail::product_path::comb);
+            } else {
+                for (int32_t i = 0; i < count; i++) {
+                    sfmt_next32();
+                }
+            }
+            for (int32_t i = 0; i < count; i++) {
+                pos.drew(1);
+            }
             break;
         }
         }
