@@ -1,5 +1,6 @@
 // Generators as values and the C++ engines, side by side in one run with the
-// process-wide inline draw and the standard engines: the bare draws, and the
+// process-wide inline draw and the standard engines (whose bare draws
+// sfmt_bench.cpp registers): the bare draws, and the
 // draws as programs really use them, through the standard distributions and
 // as real numbers.
 //
@@ -33,17 +34,6 @@ void BM_value_next64(benchmark::State &state) {
     sfmt_generator_seed(&g, BENCH_SEED);
     for (auto _ : state) {
         benchmark::DoNotOptimize(sfmt_generator_next64(&g));
-    }
-    report_values(state, 1);
-}
-
-// operator() of any engine: sfmt::engine, sfmt::engine64 and the standard
-// ones alike.
-template <typename Engine>
-void BM_engine(benchmark::State &state) {
-    Engine e(BENCH_SEED);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(e());
     }
     report_values(state, 1);
 }
@@ -93,11 +83,9 @@ void BM_value_next_float(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_value_next32);
-BENCHMARK_TEMPLATE(BM_engine, sfmt::engine);
+BENCHMARK_TEMPLATE(BM_next, sfmt::engine);
 BENCHMARK(BM_value_next64);
-BENCHMARK_TEMPLATE(BM_engine, sfmt::engine64);
-BENCHMARK_TEMPLATE(BM_engine, std::mt19937);
-BENCHMARK_TEMPLATE(BM_engine, std::mt19937_64);
+BENCHMARK_TEMPLATE(BM_next, sfmt::engine64);
 
 BENCHMARK_TEMPLATE(BM_die, sfmt::engine);
 BENCHMARK_TEMPLATE(BM_die, std::mt19937);

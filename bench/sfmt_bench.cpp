@@ -61,15 +61,6 @@ void BM_sfmt_next64_call(benchmark::State &state) {
     report_values(state, 1);
 }
 
-template <typename Engine>
-void BM_next(benchmark::State &state) {
-    Engine engine(BENCH_SEED);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(engine());
-    }
-    report_values(state, 1);
-}
-
 // The same summing loop as BM_sum_sfmt_next32 and BM_sum_sfmt_next64.
 template <typename Engine>
 void BM_sum(benchmark::State &state) {

@@ -22,6 +22,17 @@ inline void report_values(benchmark::State &state, int64_t values_per_iteration)
                                                          benchmark::Counter::kInvert);
 }
 
+// operator() of any engine, one value per iteration through DoNotOptimize:
+// the standard and Boost engines here, sfmt's in engine_bench.cpp.
+template <typename Engine>
+void BM_next(benchmark::State &state) {
+    Engine engine(BENCH_SEED);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine());
+    }
+    report_values(state, 1);
+}
+
 // In sfmt_bench_inline.cpp: the inline process-wide draws, one value per
 // iteration through DoNotOptimize, and summed as a program consumes them.
 void BM_sfmt_next32(benchmark::State &state);
