@@ -18,22 +18,16 @@
 
 namespace {
 
-// ---- Bare draws -------------------------------------------------------------
+// ---- Draws from a generator value -------------------------------------------
 
-void BM_value_next32(benchmark::State &state) {
+// One of the C draws on a generator in a local variable: the 32-bit and
+// 64-bit draws, and the real numbers.
+template <auto draw>
+void BM_value(benchmark::State &state) {
     sfmt_generator g;
     sfmt_generator_seed(&g, BENCH_SEED);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sfmt_generator_next32(&g));
-    }
-    report_values(state, 1);
-}
-
-void BM_value_next64(benchmark::State &state) {
-    sfmt_generator g;
-    sfmt_generator_seed(&g, BENCH_SEED);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(sfmt_generator_next64(&g));
+        benchmark::DoNotOptimize(draw(&g));
     }
     report_values(state, 1);
 }
@@ -60,31 +54,11 @@ void BM_unit_double(benchmark::State &state) {
     report_values(state, 1);
 }
 
-// ---- The C real-number draws ------------------------------------------------
-
-void BM_value_next_double(benchmark::State &state) {
-    sfmt_generator g;
-    sfmt_generator_seed(&g, BENCH_SEED);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(sfmt_generator_next_double(&g));
-    }
-    report_values(state, 1);
-}
-
-void BM_value_next_float(benchmark::State &state) {
-    sfmt_generator g;
-    sfmt_generator_seed(&g, BENCH_SEED);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(sfmt_generator_next_float(&g));
-    }
-    report_values(state, 1);
-}
-
 } // namespace
 
-BENCHMARK(BM_value_next32);
+BENCHMARK_TEMPLATE(BM_value, sfmt_generator_next32);
 BENCHMARK_TEMPLATE(BM_next, sfmt::engine);
-BENCHMARK(BM_value_next64);
+BENCHMARK_TEMPLATE(BM_value, sfmt_generator_next64);
 BENCHMARK_TEMPLATE(BM_next, sfmt::engine64);
 
 BENCHMARK_TEMPLATE(BM_die, sfmt::engine);
@@ -96,5 +70,5 @@ BENCHMARK_TEMPLATE(BM_unit_double, sfmt::engine);
 BENCHMARK_TEMPLATE(BM_unit_double, std::mt19937);
 BENCHMARK_TEMPLATE(BM_unit_double, sfmt::engine64);
 BENCHMARK_TEMPLATE(BM_unit_double, std::mt19937_64);
-BENCHMARK(BM_value_next_double);
-BENCHMARK(BM_value_next_float);
+BENCHMARK_TEMPLATE(BM_value, sfmt_generator_next_double);
+BENCHMARK_TEMPLATE(BM_value, sfmt_generator_next_float);
