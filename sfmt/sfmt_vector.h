@@ -221,12 +221,35 @@ struct avx2_lanes : vector_lanes {
     }
 
     // ahead() for both lanes: the byte shift works on each 128-bit half.
-    SFMT_AVX2 static lane_pair ahead_pair(lane_pair a, lane_pair b) {
+    SFMT_AVX2 static lane_pair ahead_pair(lane_pair a, lane_pair a_shifted, lane_pair b) {
         const lane_pair mask = {MASK[0], MASK[1], MASK[2], MASK[3],
                                 MASK[0], MASK[1], MASK[2], MASK[3]};
-        const lane_pair a_shifted = reinterpret_cast<lane_pair>(
-            _mm256_slli_si256(reinterpret_cast<__m256i>(a), LANE_LEFT_SHIFT));
         return a ^ a_shifted ^ ((b >> WORD_RIGHT_SHIFT) & mask);
+    }
+
+    template <typename A, typename B>
+    SFMT_AVX2 static lane_pair ahead_pair(A a, B b, int32_t i) {
+        const lane_pair a_pair = load_pair(a.array, i + a.offset);
+        const lane_pair a_shifted = reinterpret_cast<lane_pair>(
+            _mm256_slli_si256(reinterpret_cast<__m256i>(a_pair), LANE_LEFT_SHIFT));
+        return ahead_pair(a_pair, a_shifted, load_pair(b.array, i + b.offset));
+    }
+
+    // The same for lanes i and i + 1 that have a lane before them in their
+    // array. a shifted left by a byte is then the 32 bytes that start one
+    // byte lower, with the byte of each half that came from the lane below
+    // cleared: a load and an AND take the place of the byte shift, which
+    // would compete with the chain's shifts for the same two ports.
+    template <typename A, typename B>
+    SFMT_AVX2 static lane_pair ahead_pair_after(A a, B b, int32_t i) {
+        static_assert(LANE_LEFT_SHIFT == 1, "the load is one byte lower");
+        const lane_pair keep_upper = {0xffffff00U, ~0U, ~0U, ~0U, 0xffffff00U, ~0U, ~0U, ~0U};
+        const auto *a_bytes = reinterpret_cast<const unsigned char *>(
+            a.array.array + (i + a.offset) * (16 / sizeof a.array.array[0]));
+        lane_pair a_below;
+        memcpy(&a_below, a_bytes - 1, sizeof a_below);
+        return ahead_pair(load_pair(a.array, i + a.offset), a_below & keep_upper,
+                          load_pair(b.array, i + b.offset));
     }
 
     SFMT_AVX2 static lane low(lane_pair v) {
@@ -236,22 +259,38 @@ struct avx2_lanes : vector_lanes {
         return reinterpret_cast<lane>(_mm256_extracti128_si256(reinterpret_cast<__m256i>(v), 1));
     }
 
-    // Lanes `from` to `to` - 1 into out, four a pass: the terms of a and b
-    // for two pairs, then the chain through the four lanes one by one. Every
-    // lane of a pass reads its a and b before any lane of the pass is
-    // written.
+    // Lanes i to i + 3 from the terms of their a and b, x for the first two
+    // and y for the others.
+    template <typename Out>
+    SFMT_AVX2 static void four_lanes(history &h, lane_pair x, lane_pair y, int32_t i, Out out) {
+        out.store(i, chain(h, low(x)));
+        out.store(i + 1, chain(h, high(x)));
+        out.store(i + 2, chain(h, low(y)));
+        out.store(i + 3, chain(h, high(y)));
+    }
+
+    // Lanes `from` to `to` - 1 into out, four a pass: the chain through the
+    // four lanes one by one, fed by the terms of a and b of two pairs, which
+    // are computed one pass ahead. The first pass's terms use the byte shift,
+    // since lane `from` may be the first of its array; the later ones read
+    // one byte below their lanes, before the pass that writes the lane there
+    // (in the renewal a is the old value of the lane itself, and a load
+    // overlapping the store just made would wait for it).
     template <typename A, typename B, typename Out>
     SFMT_AVX2 static void run(history &h, int32_t from, int32_t to, A a, B b, Out out) {
         int32_t i = from;
-        for (; i + 3 < to; i += 4) {
-            const lane_pair x =
-                ahead_pair(load_pair(a.array, i + a.offset), load_pair(b.array, i + b.offset));
-            const lane_pair y = ahead_pair(load_pair(a.array, i + 2 + a.offset),
-                                           load_pair(b.array, i + 2 + b.offset));
-            out.store(i, chain(h, low(x)));
-            out.store(i + 1, chain(h, high(x)));
-            out.store(i + 2, chain(h, low(y)));
-            out.store(i + 3, chain(h, high(y)));
+        if (i + 3 < to) {
+            lane_pair x = ahead_pair(a, b, i);
+            lane_pair y = ahead_pair(a, b, i + 2);
+            for (; i + 7 < to; i += 4) {
+                const lane_pair next_x = ahead_pair_after(a, b, i + 4);
+                const lane_pair next_y = ahead_pair_after(a, b, i + 6);
+                four_lanes(h, x, y, i, out);
+                x = next_x;
+                y = next_y;
+            }
+            four_lanes(h, x, y, i, out);
+            i += 4;
         }
         for (; i < to; i++) {
             out.store(i, step(h, a.load(i), b.load(i)));
