@@ -88,7 +88,7 @@ struct seed_words_view {
 void require_fill(const sfmt_generator *g, int32_t size, int32_t words_per_lane) {
     const bool initialized = g->seeded != 0;
     SFMT_REQUIRE(initialized);
-    const int32_t idx = N32 - g->unread;
+    const int32_t idx = sfmt_idx(g);
     SFMT_REQUIRE(idx == N32);
     if (words_per_lane == 4) {
         SFMT_REQUIRE(size % 4 == 0);
@@ -141,7 +141,7 @@ void sfmt_generator_seed(sfmt_generator *g, uint32_t seed) {
         e = SEED_MULTIPLIER * (e ^ (e >> 30)) + static_cast<uint32_t>(n);
         g->words[n] = e;
     }
-    g->unread = 0;
+    g->cursor = 0;
     sfmt_certify_period(g);
     g->seeded = 1;
 }
@@ -184,7 +184,7 @@ void sfmt_generator_seed_array(sfmt_generator *g, const uint32_t *seed_words, in
         i = (i + 1) % N32;
     }
 
-    g->unread = 0;
+    g->cursor = 0;
     sfmt_certify_period(g);
     g->seeded = 1;
 }
@@ -193,24 +193,24 @@ void sfmt_generator_seed_array(sfmt_generator *g, const uint32_t *seed_words, in
 // the renewal once the block is used up. The inline draws then take the
 // value themselves.
 
-int32_t sfmt_private_renew32(sfmt_generator *g) {
+ptrdiff_t sfmt_private_refill32(sfmt_generator *g) {
     const bool initialized = g->seeded != 0;
     SFMT_REQUIRE(initialized);
     regenerate(g);
-    g->unread = N32;
-    return N32;
+    g->cursor = -N32;
+    return g->cursor;
 }
 
-int32_t sfmt_private_renew64(sfmt_generator *g) {
+ptrdiff_t sfmt_private_refill64(sfmt_generator *g) {
     const bool initialized = g->seeded != 0;
     SFMT_REQUIRE(initialized);
-    const int32_t idx = N32 - g->unread;
+    const int32_t idx = sfmt_idx(g);
     SFMT_REQUIRE(idx % 2 == 0);
-    if (g->unread == 0) {
+    if (g->cursor == 0) {
         regenerate(g);
-        g->unread = N32;
+        g->cursor = -N32;
     }
-    return g->unread;
+    return g->cursor;
 }
 
 void sfmt_generator_fill32(sfmt_generator *g, uint32_t *array, int32_t size) {
@@ -229,7 +229,7 @@ void sfmt_generator_save(const sfmt_generator *g, uint32_t words[SFMT_SAVED_WORD
         return;
     }
     memcpy(words, g->words, sizeof g->words);
-    words[SAVED_POSITION] = static_cast<uint32_t>(N32 - g->unread);
+    words[SAVED_POSITION] = static_cast<uint32_t>(sfmt_idx(g));
     words[SAVED_SEEDED] = 1;
 }
 
@@ -251,7 +251,7 @@ int sfmt_generator_load(sfmt_generator *g, const uint32_t words[SFMT_SAVED_WORDS
         return 1; // the recursion would give zeros for ever
     }
     memcpy(g->words, words, sizeof g->words);
-    g->unread = N32 - static_cast<int32_t>(position);
+    sfmt_set_unread(g, N32 - static_cast<int32_t>(position));
     g->seeded = 1;
     return 0;
 }

@@ -64,6 +64,7 @@
 #ifndef SFMT_H
 #define SFMT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -260,10 +261,14 @@ struct sfmt_generator {
     /* Private. The 156 lanes of 128 bits, as 32-bit words: word k of lane i
      * is words[4i + k], which is also the order of the outputs. */
     SFMT_PRIVATE_ALIGNED uint32_t words[SFMT_PRIVATE_N32];
-    /* Private. Words of the current block not drawn yet, 0 to 624: the next
-     * draw takes words[624 - unread]; 0 means the block is used up, which is
-     * also what a zeroed, unseeded generator holds. */
-    int32_t unread;
+    /* Private. The read position counted from the end of the current block,
+     * -624 to 0: the next draw takes words[624 + cursor], and 0 means the
+     * block is used up, which is also what a zeroed, unseeded generator
+     * holds. Counted from the end and as wide as a pointer, it goes into the
+     * draw's load as it is, with no arithmetic before: the value reaches
+     * whatever waits on it sooner, such as the branch on its top bit in the
+     * standard conversions of 64-bit values to floating point. */
+    ptrdiff_t cursor;
     /* Private. 0 until the first seeding or load of a seeded state, then 1. */
     int32_t seeded;
 };
@@ -273,43 +278,42 @@ extern sfmt_generator sfmt_state;
 
 /* The library's side of the draws: tests "initialized" (and, for 64 bits,
  * "idx % 2 == 0"), stops if one fails, and otherwise renews the state if the
- * block is used up; returns the number of unread words then, which it has
- * also stored.
+ * block is used up; returns the cursor then, which it has also stored.
  *
  * The draws read the position once, and after a call take it from the
  * call's result: in a loop of draws the compiler can then hold it in a
  * register, storing it as it goes but never reading it back, so that a draw
  * does not wait on the store of the draw before. */
-int32_t sfmt_private_renew32(sfmt_generator *g);
-int32_t sfmt_private_renew64(sfmt_generator *g);
+ptrdiff_t sfmt_private_refill32(sfmt_generator *g);
+ptrdiff_t sfmt_private_refill64(sfmt_generator *g);
 
 static inline uint32_t sfmt_generator_next32(sfmt_generator *g) {
-    int32_t unread = g->unread;
-    if (SFMT_PRIVATE_UNLIKELY(unread == 0)) {
-        unread = sfmt_private_renew32(g);
+    ptrdiff_t cursor = g->cursor;
+    if (SFMT_PRIVATE_UNLIKELY(cursor == 0)) {
+        cursor = sfmt_private_refill32(g);
     }
-    g->unread = unread - 1;
-    return g->words[SFMT_PRIVATE_N32 - unread];
+    g->cursor = cursor + 1;
+    return g->words[SFMT_PRIVATE_N32 + cursor];
 }
 
 static inline uint64_t sfmt_generator_next64(sfmt_generator *g) {
-    int32_t unread = g->unread;
-    int32_t n;
-    if (SFMT_PRIVATE_UNLIKELY(unread == 0 || (unread & 1) != 0)) {
-        unread = sfmt_private_renew64(g);
+    ptrdiff_t cursor = g->cursor;
+    const uint32_t *word;
+    if (SFMT_PRIVATE_UNLIKELY(cursor == 0 || cursor % 2 != 0)) {
+        cursor = sfmt_private_refill64(g);
     }
-    n = SFMT_PRIVATE_N32 - unread;
-    g->unread = unread - 2;
+    word = g->words + SFMT_PRIVATE_N32 + cursor;
+    g->cursor = cursor + 2;
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     {
-        /* Words n and n + 1 in memory are the value's low and high halves:
-         * one load. */
+        /* The two words in memory are the value's low and high halves: one
+         * load. */
         uint64_t value;
-        __builtin_memcpy(&value, &g->words[n], sizeof value);
+        __builtin_memcpy(&value, word, sizeof value);
         return value;
     }
 #else
-    return g->words[n] | SFMT_PRIVATE_CAST(uint64_t, g->words[n + 1]) << 32;
+    return word[0] | SFMT_PRIVATE_CAST(uint64_t, word[1]) << 32;
 #endif
 }
 

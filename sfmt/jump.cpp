@@ -387,9 +387,9 @@ int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks, prod
     if (g->seeded == 0) {
         return 1;
     }
-    const uint64_t unread = static_cast<uint64_t>(g->unread);
+    const uint64_t unread = static_cast<uint64_t>(sfmt_unread(g));
     if (n < unread) {
-        g->unread -= static_cast<int32_t>(n);
+        sfmt_set_unread(g, sfmt_unread(g) - static_cast<int32_t>(n));
         return 0;
     }
     n -= unread;
@@ -402,7 +402,7 @@ int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks, prod
     } else if (blocks > 0) {
         jump_blocks(g, blocks, path);
     }
-    g->unread = partial != 0 ? N32 - static_cast<int32_t>(partial) : 0;
+    sfmt_set_unread(g, partial != 0 ? N32 - static_cast<int32_t>(partial) : 0);
     return 0;
 }
 
@@ -430,7 +430,7 @@ int advance_streams(sfmt_generator *g, uint64_t k, product_path path) {
     if (k == 0) {
         return 0;
     }
-    const int32_t unread = g->unread;
+    const int32_t unread = sfmt_unread(g);
     const uint32_t words = static_cast<uint32_t>(k % N32) * stream_mod_n32() % N32;
     const int32_t left = (unread + N32 - static_cast<int32_t>(words)) % N32;
     const int32_t shift = (left - unread) / 4;
@@ -463,7 +463,7 @@ int advance_streams(sfmt_generator *g, uint64_t k, product_path path) {
         divide_by_x(jump);
     }
     jump_state(g, jump.word, MINIMAL_DEGREE);
-    g->unread = left;
+    sfmt_set_unread(g, left);
     return 0;
 }
 

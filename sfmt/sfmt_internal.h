@@ -9,7 +9,15 @@
 // The read position as the operations' conditions count it: the number of
 // words of the current block already drawn, 624 when it is used up.
 inline int32_t sfmt_idx(const sfmt_generator *g) {
-    return SFMT_PRIVATE_N32 - g->unread;
+    return static_cast<int32_t>(SFMT_PRIVATE_N32 + g->cursor);
+}
+
+// The words of the current block not drawn yet, 0 to 624, and the same set.
+inline int32_t sfmt_unread(const sfmt_generator *g) {
+    return static_cast<int32_t>(-g->cursor);
+}
+inline void sfmt_set_unread(sfmt_generator *g, int32_t unread) {
+    g->cursor = -static_cast<ptrdiff_t>(unread);
 }
 
 // Renews all 156 lanes in place, once: the next block of outputs.
