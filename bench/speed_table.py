@@ -8,7 +8,10 @@ flags) and sfmt_bench_native (-march=native), run with repetitions in random
 order; the tables use the fastest repetition of each case, which on a shared
 machine is the one least disturbed by others. Times are nanoseconds per value: per 32-bit word for
 the 32-bit cases and memcpy of 32-bit words, per 64-bit value for the 64-bit
-ones. The ratios at the end are the ones the library is held to.
+ones. The ratios after each table are the ones the library is held to.
+
+The engine table (generator values, the C++ engines, the standard
+distributions) comes from the default build, in the same run.
 """
 import json
 import sys
@@ -51,7 +54,7 @@ def fastest(path):
         report = json.load(f)
     times = {}
     for b in report["benchmarks"]:
-        if b.get("run_type") == "iteration":
+        if b.get("run_type") == "iteration" and "per_value" in b:
             t = b["per_value"] * 1e9
             times[b["run_name"]] = min(t, times.get(b["run_name"], t))
     return times
@@ -111,6 +114,65 @@ def targets(default, native):
     return "\n".join(lines)
 
 
+# (row title, sfmt case, standard engine, its case) for the engine table.
+ENGINE_ROWS = [
+    ("`sfmt_next32()`, the process-wide inline draw", "BM_sfmt_next32", None, None),
+    ("`sfmt_generator_next32(&g)`", "BM_value<sfmt_generator_next32>", None, None),
+    ("`sfmt::engine` `operator()`", "BM_next<sfmt::engine>", "std::mt19937",
+     "BM_next<std::mt19937>"),
+    ("`sfmt_next64()`, the process-wide inline draw", "BM_sfmt_next64", None, None),
+    ("`sfmt_generator_next64(&g)`", "BM_value<sfmt_generator_next64>", None, None),
+    ("`sfmt::engine64` `operator()`", "BM_next<sfmt::engine64>", "std::mt19937_64",
+     "BM_next<std::mt19937_64>"),
+    ("`uniform_int_distribution<int>(1, 6)`, 32-bit engines", "BM_die<sfmt::engine>",
+     "std::mt19937", "BM_die<std::mt19937>"),
+    ("`uniform_int_distribution<int>(1, 6)`, 64-bit engines", "BM_die<sfmt::engine64>",
+     "std::mt19937_64", "BM_die<std::mt19937_64>"),
+    ("`uniform_real_distribution<double>`, 32-bit engines", "BM_unit_double<sfmt::engine>",
+     "std::mt19937", "BM_unit_double<std::mt19937>"),
+    ("`uniform_real_distribution<double>`, 64-bit engines", "BM_unit_double<sfmt::engine64>",
+     "std::mt19937_64", "BM_unit_double<std::mt19937_64>"),
+    ("`sfmt_generator_next_double(&g)` (two 32-bit outputs)",
+     "BM_value<sfmt_generator_next_double>", None, None),
+    ("`sfmt_generator_next_float(&g)` (one 32-bit output)",
+     "BM_value<sfmt_generator_next_float>", None, None),
+]
+
+# (title, case, the process-wide inline draw it must stay within 10 % of)
+ENGINE_WITHIN = [
+    ("`sfmt_generator_next32(&g)` against `sfmt_next32()`", "BM_value<sfmt_generator_next32>",
+     "BM_sfmt_next32"),
+    ("`sfmt::engine` `operator()` against `sfmt_next32()`", "BM_next<sfmt::engine>",
+     "BM_sfmt_next32"),
+    ("`sfmt_generator_next64(&g)` against `sfmt_next64()`", "BM_value<sfmt_generator_next64>",
+     "BM_sfmt_next64"),
+    ("`sfmt::engine64` `operator()` against `sfmt_next64()`", "BM_next<sfmt::engine64>",
+     "BM_sfmt_next64"),
+]
+
+
+def engine_table(times):
+    lines = ["| operation | sfmt | standard engine | times faster |", "|---|---|---|---|"]
+    for title, sfmt, engine, case in ENGINE_ROWS:
+        if engine is None:
+            lines.append("| %s | %s | | |" % (title, ns(times, sfmt)))
+        else:
+            lines.append("| %s | %s | `%s` %s | %s |" % (title, ns(times, sfmt), engine,
+                                                         ns(times, case),
+                                                         ratio(times, sfmt, times, case)))
+    lines += ["", "| ratio (fastest repetitions, one run) | measured | held to |",
+              "|---|---|---|"]
+    for title, case, inline in ENGINE_WITHIN:
+        lines.append("| time of %s | %s | at most 1.10 |" %
+                     (title, ratio(times, inline, times, case)))
+    for title, sfmt, engine, case in ENGINE_ROWS:
+        if engine is not None and "distribution" in title:
+            lines.append("| %s through %s against `%s` | %s | at least 2 |" %
+                         ("`sfmt::engine64`" if "64" in engine else "`sfmt::engine`",
+                          title.rsplit(", ", 1)[0], engine, ratio(times, sfmt, times, case)))
+    return "\n".join(lines)
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -120,6 +182,8 @@ def main():
     print(table("-march=native: sfmt_bench_native", native))
     print()
     print(targets(default, native))
+    print()
+    print(engine_table(default))
 
 
 if __name__ == "__main__":
