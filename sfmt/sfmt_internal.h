@@ -12,7 +12,7 @@ inline int32_t sfmt_idx(const sfmt_generator *g) {
     return static_cast<int32_t>(SFMT_PRIVATE_N32 + g->cursor);
 }
 
-// The words of the current block not drawn yet, 0 to 624, and the same set.
+// The words of the current block not drawn yet, 0 to 624, read and set.
 inline int32_t sfmt_unread(const sfmt_generator *g) {
     return static_cast<int32_t>(-g->cursor);
 }

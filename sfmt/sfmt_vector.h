@@ -220,19 +220,21 @@ struct avx2_lanes : vector_lanes {
         return v;
     }
 
-    // ahead() for both lanes: the byte shift works on each 128-bit half.
-    SFMT_AVX2 static lane_pair ahead_pair(lane_pair a, lane_pair a_shifted, lane_pair b) {
+    // ahead() for both lanes, with a already shifted.
+    SFMT_AVX2 static lane_pair ahead_terms(lane_pair a, lane_pair a_shifted, lane_pair b) {
         const lane_pair mask = {MASK[0], MASK[1], MASK[2], MASK[3],
                                 MASK[0], MASK[1], MASK[2], MASK[3]};
         return a ^ a_shifted ^ ((b >> WORD_RIGHT_SHIFT) & mask);
     }
 
+    // The terms of a and b for lanes i and i + 1: the byte shift works on
+    // each 128-bit half.
     template <typename A, typename B>
     SFMT_AVX2 static lane_pair ahead_pair(A a, B b, int32_t i) {
         const lane_pair a_pair = load_pair(a.array, i + a.offset);
         const lane_pair a_shifted = reinterpret_cast<lane_pair>(
             _mm256_slli_si256(reinterpret_cast<__m256i>(a_pair), LANE_LEFT_SHIFT));
-        return ahead_pair(a_pair, a_shifted, load_pair(b.array, i + b.offset));
+        return ahead_terms(a_pair, a_shifted, load_pair(b.array, i + b.offset));
     }
 
     // The same for lanes i and i + 1 that have a lane before them in their
@@ -248,8 +250,8 @@ struct avx2_lanes : vector_lanes {
             a.array.array + (i + a.offset) * (16 / sizeof a.array.array[0]));
         lane_pair a_below;
         memcpy(&a_below, a_bytes - 1, sizeof a_below);
-        return ahead_pair(load_pair(a.array, i + a.offset), a_below & keep_upper,
-                          load_pair(b.array, i + b.offset));
+        return ahead_terms(load_pair(a.array, i + a.offset), a_below & keep_upper,
+                           load_pair(b.array, i + b.offset));
     }
 
     SFMT_AVX2 static lane low(lane_pair v) {
