@@ -283,7 +283,11 @@ extern sfmt_generator sfmt_state;
  * The draws read the position once, and after a call take it from the
  * call's result: in a loop of draws the compiler can then hold it in a
  * register, storing it as it goes but never reading it back, so that a draw
- * does not wait on the store of the draw before. */
+ * does not wait on the store of the draw before. The value is read before
+ * the new position is made: the position then lives in one register, where
+ * making the new one first costs a copy in every pass of the loop (seven
+ * operations a draw instead of six, which is what a processor that issues
+ * six a cycle notices). */
 ptrdiff_t sfmt_private_refill32(sfmt_generator *g);
 ptrdiff_t sfmt_private_refill64(sfmt_generator *g);
 
@@ -292,8 +296,11 @@ static inline uint32_t sfmt_generator_next32(sfmt_generator *g) {
     if (SFMT_PRIVATE_UNLIKELY(cursor == 0)) {
         cursor = sfmt_private_refill32(g);
     }
-    g->cursor = cursor + 1;
-    return g->words[SFMT_PRIVATE_N32 + cursor];
+    {
+        const uint32_t value = g->words[SFMT_PRIVATE_N32 + cursor];
+        g->cursor = cursor + 1;
+        return value;
+    }
 }
 
 static inline uint64_t sfmt_generator_next64(sfmt_generator *g) {
@@ -303,18 +310,18 @@ static inline uint64_t sfmt_generator_next64(sfmt_generator *g) {
         cursor = sfmt_private_refill64(g);
     }
     word = g->words + SFMT_PRIVATE_N32 + cursor;
-    g->cursor = cursor + 2;
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         /* The two words in memory are the value's low and high halves: one
          * load. */
         uint64_t value;
         __builtin_memcpy(&value, word, sizeof value);
+#else
+        const uint64_t value = word[0] | SFMT_PRIVATE_CAST(uint64_t, word[1]) << 32;
+#endif
+        g->cursor = cursor + 2;
         return value;
     }
-#else
-    return word[0] | SFMT_PRIVATE_CAST(uint64_t, word[1]) << 32;
-#endif
 }
 
 static inline double sfmt_generator_next_double(sfmt_generator *g) {
