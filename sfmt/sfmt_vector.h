@@ -261,38 +261,53 @@ struct avx2_lanes : vector_lanes {
         return reinterpret_cast<lane>(_mm256_extracti128_si256(reinterpret_cast<__m256i>(v), 1));
     }
 
-    // Lanes i to i + 3 from the terms of their a and b, x for the first two
-    // and y for the others.
-    template <typename Out>
-    SFMT_AVX2 static void four_lanes(history &h, lane_pair x, lane_pair y, int32_t i, Out out) {
-        out.store(i, chain(h, low(x)));
-        out.store(i + 1, chain(h, high(x)));
-        out.store(i + 2, chain(h, low(y)));
-        out.store(i + 3, chain(h, high(y)));
-    }
-
-    // Lanes `from` to `to` - 1 into out, four a pass: the chain through the
-    // four lanes one by one, fed by the terms of a and b of two pairs, which
-    // are computed one pass ahead. The first pass's terms use the byte shift,
-    // since lane `from` may be the first of its array; the later ones read
-    // one byte below their lanes, before the pass that writes the lane there
-    // (in the renewal a is the old value of the lane itself, and a load
+    // Lanes `from` to `to` - 1 into out, eight a pass: the chain through the
+    // eight lanes one by one, fed by the terms of a and b of four pairs,
+    // which are computed one pass ahead. The first pass's terms use the byte
+    // shift, since lane `from` may be the first of its array; the later ones
+    // read one byte below their lanes, before the pass that writes the lane
+    // there (in the renewal a is the old value of the lane itself, and a load
     // overlapping the store just made would wait for it).
+    //
+    // The chain takes the lower lane of each pair from the register and the
+    // upper one from a copy of the pair in memory, as the operand of its
+    // first XOR: a load, which has ports of its own, in place of a move
+    // across the register's halves, which would take one of the four vector
+    // ports that everything else here competes for. At this rate the
+    // processor's front end is nearly as busy as those ports, so eight lanes
+    // a pass rather than four halve what the loop itself costs.
     template <typename A, typename B, typename Out>
     SFMT_AVX2 static void run(history &h, int32_t from, int32_t to, A a, B b, Out out) {
+        constexpr int32_t PAIRS = 4;
+        constexpr int32_t PASS = 2 * PAIRS;
         int32_t i = from;
-        if (i + 3 < to) {
-            lane_pair x = ahead_pair(a, b, i);
-            lane_pair y = ahead_pair(a, b, i + 2);
-            for (; i + 7 < to; i += 4) {
-                const lane_pair next_x = ahead_pair_after(a, b, i + 4);
-                const lane_pair next_y = ahead_pair_after(a, b, i + 6);
-                four_lanes(h, x, y, i, out);
-                x = next_x;
-                y = next_y;
+        if (i + PASS <= to) {
+            lane_pair terms[PAIRS];
+            lane_pair in_memory[PAIRS];
+            for (int32_t k = 0; k < PAIRS; k++) {
+                terms[k] = in_memory[k] = ahead_pair(a, b, i + 2 * k);
             }
-            four_lanes(h, x, y, i, out);
-            i += 4;
+            for (; i + 2 * PASS <= to; i += PASS) {
+                lane_pair next[PAIRS];
+                for (int32_t k = 0; k < PAIRS; k++) {
+                    next[k] = ahead_pair_after(a, b, i + PASS + 2 * k);
+                }
+                for (int32_t k = 0; k < PAIRS; k++) {
+                    lane upper;
+                    memcpy(&upper, reinterpret_cast<const unsigned char *>(&in_memory[k]) + 16,
+                           sizeof upper);
+                    out.store(i + 2 * k, chain(h, low(terms[k])));
+                    out.store(i + 2 * k + 1, chain(h, upper));
+                }
+                for (int32_t k = 0; k < PAIRS; k++) {
+                    terms[k] = in_memory[k] = next[k];
+                }
+            }
+            for (int32_t k = 0; k < PAIRS; k++) {
+                out.store(i + 2 * k, chain(h, low(terms[k])));
+                out.store(i + 2 * k + 1, chain(h, high(terms[k])));
+            }
+            i += PASS;
         }
         for (; i < to; i++) {
             out.store(i, step(h, a.load(i), b.load(i)));
