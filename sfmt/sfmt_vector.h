@@ -220,6 +220,13 @@ struct avx2_lanes : vector_lanes {
         return v;
     }
 
+    // Where lane i of a view starts in memory.
+    template <typename A>
+    static uintptr_t lane_address(A a, int32_t i) {
+        return reinterpret_cast<uintptr_t>(a.array.array +
+                                           (i + a.offset) * (16 / sizeof a.array.array[0]));
+    }
+
     // ahead() for both lanes, with a already shifted.
     SFMT_AVX2 static lane_pair ahead_terms(lane_pair a, lane_pair a_shifted, lane_pair b) {
         const lane_pair mask = {MASK[0], MASK[1], MASK[2], MASK[3],
@@ -281,6 +288,15 @@ struct avx2_lanes : vector_lanes {
         constexpr int32_t PAIRS = 4;
         constexpr int32_t PASS = 2 * PAIRS;
         int32_t i = from;
+        // A lane on its own first where that puts the pairs of a on 32-byte
+        // boundaries: a load of 32 bytes from anywhere else crosses a cache
+        // line every other time, which costs this processor a second load.
+        // In the fills a, b and the output are one array, an even number of
+        // lanes apart, so all three come aligned.
+        if (i < to && (lane_address(a, i) & 31) == 16) {
+            out.store(i, step(h, a.load(i), b.load(i)));
+            i++;
+        }
         if (i + PASS <= to) {
             lane_pair terms[PAIRS];
             lane_pair in_memory[PAIRS];

@@ -76,25 +76,25 @@ TEST(Paths, EveryPathRenewsAsTheScalarPathDoes) {
 const int32_t FILL_LANES[] = {156, 157, 199, 200, 311, 312, 313, 343, 500, 1001};
 
 // The first element of `storage` past `guard` elements whose address is
-// 16-byte aligned, moved on by `shift` elements.
+// 32-byte aligned, moved on by `shift` elements.
 template <typename Word>
 Word *placed(std::vector<Word> &storage, size_t guard, size_t shift) {
     size_t start = guard;
-    while (reinterpret_cast<uintptr_t>(storage.data() + start) % 16 != 0) {
+    while (reinterpret_cast<uintptr_t>(storage.data() + start) % 32 != 0) {
         start++;
     }
     return storage.data() + start + shift;
 }
 
 // A fill of `lanes` lanes on one path into an array that starts `shift`
-// elements past a 16-byte boundary and has guard words on both sides: all of
+// elements past a 32-byte boundary and has guard words on both sides: all of
 // the storage afterwards, as 32-bit words, then the state left behind.
 std::vector<uint32_t> fill_on(const sfmt_path &path, sfmt_generator g, bool wide, int32_t lanes,
                               size_t shift) {
     const size_t guard = 8;
     std::vector<uint32_t> seen;
     if (wide) {
-        std::vector<uint64_t> storage(2 * static_cast<size_t>(lanes) + 2 * guard + 4,
+        std::vector<uint64_t> storage(2 * static_cast<size_t>(lanes) + 2 * guard + 8,
                                       GUARD * 0x100000001ULL);
         path.fill64(&g, placed(storage, guard, shift), lanes);
         for (const uint64_t value : storage) {
@@ -102,7 +102,7 @@ std::vector<uint32_t> fill_on(const sfmt_path &path, sfmt_generator g, bool wide
             seen.push_back(static_cast<uint32_t>(value >> 32));
         }
     } else {
-        std::vector<uint32_t> storage(4 * static_cast<size_t>(lanes) + 2 * guard + 8, GUARD);
+        std::vector<uint32_t> storage(4 * static_cast<size_t>(lanes) + 2 * guard + 16, GUARD);
         path.fill32(&g, placed(storage, guard, shift), lanes);
         seen = storage;
     }
@@ -115,9 +115,10 @@ TEST(Paths, EveryPathFillsAsTheScalarPathDoes) {
     for (const sfmt_path *path : runnable_paths()) {
         for (const int32_t lanes : FILL_LANES) {
             for (const bool wide : {false, true}) {
-                // Every alignment a caller's array can have.
-                for (const size_t shift : {0, 1, 2, 3}) {
-                    if (wide && shift > 1) {
+                // Every alignment a caller's array can have, against the
+                // 32-byte boundaries of the wide loads as well.
+                for (const size_t shift : {0, 1, 2, 3, 4, 5, 6, 7}) {
+                    if (wide && shift > 3) {
                         continue;
                     }
                     const sfmt_generator g = arbitrary_state(static_cast<uint64_t>(lanes));
@@ -125,7 +126,7 @@ TEST(Paths, EveryPathFillsAsTheScalarPathDoes) {
                     const std::vector<uint32_t> got = fill_on(*path, g, wide, lanes, shift);
                     ASSERT_EQ(got, expected)
                         << path->name << (wide ? " fill64, " : " fill32, ") << lanes
-                        << " lanes, array " << shift << " elements past a 16-byte boundary";
+                        << " lanes, array " << shift << " elements past a 32-byte boundary";
                 }
             }
         }
