@@ -87,24 +87,30 @@ Word *placed(std::vector<Word> &storage, size_t guard, size_t shift) {
 }
 
 // A fill of `lanes` lanes on one path into an array that starts `shift`
-// elements past a 32-byte boundary and has guard words on both sides: all of
-// the storage afterwards, as 32-bit words, then the state left behind.
+// elements past a 32-byte boundary, with `guard` untouched elements on both
+// sides: the array and its guards afterwards, as 32-bit words, then the
+// state left behind. Where the boundary falls in the storage differs from
+// one allocation to the next, so only what lies around the array is
+// compared.
 std::vector<uint32_t> fill_on(const sfmt_path &path, sfmt_generator g, bool wide, int32_t lanes,
                               size_t shift) {
     const size_t guard = 8;
     std::vector<uint32_t> seen;
     if (wide) {
-        std::vector<uint64_t> storage(2 * static_cast<size_t>(lanes) + 2 * guard + 8,
-                                      GUARD * 0x100000001ULL);
-        path.fill64(&g, placed(storage, guard, shift), lanes);
-        for (const uint64_t value : storage) {
-            seen.push_back(static_cast<uint32_t>(value));
-            seen.push_back(static_cast<uint32_t>(value >> 32));
+        const size_t size = 2 * static_cast<size_t>(lanes);
+        std::vector<uint64_t> storage(size + 2 * guard + 8, GUARD * 0x100000001ULL);
+        uint64_t *const array = placed(storage, guard, shift);
+        path.fill64(&g, array, lanes);
+        for (const uint64_t *value = array - guard; value != array + size + guard; value++) {
+            seen.push_back(static_cast<uint32_t>(*value));
+            seen.push_back(static_cast<uint32_t>(*value >> 32));
         }
     } else {
-        std::vector<uint32_t> storage(4 * static_cast<size_t>(lanes) + 2 * guard + 16, GUARD);
-        path.fill32(&g, placed(storage, guard, shift), lanes);
-        seen = storage;
+        const size_t size = 4 * static_cast<size_t>(lanes);
+        std::vector<uint32_t> storage(size + 2 * guard + 16, GUARD);
+        uint32_t *const array = placed(storage, guard, shift);
+        path.fill32(&g, array, lanes);
+        seen.assign(array - guard, array + size + guard);
     }
     seen.insert(seen.end(), g.words, g.words + N32);
     return seen;
