@@ -220,11 +220,11 @@ struct avx2_lanes : vector_lanes {
         return v;
     }
 
-    // Where lane i of a view starts in memory.
+    // The first byte of lane i of a view.
     template <typename A>
-    static uintptr_t lane_address(A a, int32_t i) {
-        return reinterpret_cast<uintptr_t>(a.array.array +
-                                           (i + a.offset) * (16 / sizeof a.array.array[0]));
+    static const unsigned char *lane_bytes(A a, int32_t i) {
+        return reinterpret_cast<const unsigned char *>(
+            a.array.array + (i + a.offset) * (16 / sizeof a.array.array[0]));
     }
 
     // ahead() for both lanes, with a already shifted.
@@ -253,10 +253,8 @@ struct avx2_lanes : vector_lanes {
     SFMT_AVX2 static lane_pair ahead_pair_after(A a, B b, int32_t i) {
         static_assert(LANE_LEFT_SHIFT == 1, "the load is one byte lower");
         const lane_pair keep_upper = {0xffffff00U, ~0U, ~0U, ~0U, 0xffffff00U, ~0U, ~0U, ~0U};
-        const auto *a_bytes = reinterpret_cast<const unsigned char *>(
-            a.array.array + (i + a.offset) * (16 / sizeof a.array.array[0]));
         lane_pair a_below;
-        memcpy(&a_below, a_bytes - 1, sizeof a_below);
+        memcpy(&a_below, lane_bytes(a, i) - 1, sizeof a_below);
         return ahead_terms(load_pair(a.array, i + a.offset), a_below & keep_upper,
                            load_pair(b.array, i + b.offset));
     }
@@ -293,7 +291,7 @@ struct avx2_lanes : vector_lanes {
         // line every other time, which costs this processor a second load.
         // In the fills a, b and the output are one array, an even number of
         // lanes apart, so all three come aligned.
-        if (i < to && (lane_address(a, i) & 31) == 16) {
+        if (i < to && (reinterpret_cast<uintptr_t>(lane_bytes(a, i)) & 31) == 16) {
             out.store(i, step(h, a.load(i), b.load(i)));
             i++;
         }
