@@ -67,6 +67,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The version of this header. The build reads it from here, so the library
+ * and its packages carry the same numbers; sfmt_version() tells the version
+ * of the library a program runs with, which may be newer. */
+#define SFMT_VERSION_MAJOR 1
+#define SFMT_VERSION_MINOR 0
+#define SFMT_VERSION_PATCH 0
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -232,6 +239,11 @@ int32_t sfmt_min_size32(void);
 
 /* Returns the smallest size that the 64-bit fills accept: 312. */
 int32_t sfmt_min_size64(void);
+
+/* Returns the library's version as the text "MAJOR.MINOR.PATCH", such as
+ * "1.0.0": that of the library the program runs with, where the macros
+ * above give that of the header it was compiled with. */
+const char *sfmt_version(void);
 
 /* ---- Private ---------------------------------------------------------------
  * Nothing below is part of the interface; never use it directly. The record

@@ -302,4 +302,12 @@ int32_t sfmt_min_size64(void) {
     return N64;
 }
 
+#define SFMT_TEXT(x) #x
+#define SFMT_VERSION_TEXT(major, minor, patch)                                                     \
+    SFMT_TEXT(major) "." SFMT_TEXT(minor) "." SFMT_TEXT(patch)
+
+const char *sfmt_version(void) {
+    return SFMT_VERSION_TEXT(SFMT_VERSION_MAJOR, SFMT_VERSION_MINOR, SFMT_VERSION_PATCH);
+}
+
 } // extern "C"
