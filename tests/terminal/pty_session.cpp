@@ -45,6 +45,18 @@ void prepare_child(int ignored_signal) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// The program's name and then `arguments`, as execve takes them; they
+// point into `arguments`.
+std::vector<char *> program_arguments(std::vector<std::string> &arguments) {
+    static char program_name[] = "tsukuru";
+    std::vector<char *> argv = {program_name};
+    for (std::string &argument : arguments) {
+        argv.push_back(&argument[0]);
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // Waits for a child with a deadline; kills it when the time is up.
 bool wait_child(pid_t pid, int *status, long deadline) {
     for (;;) {
@@ -132,7 +144,9 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
     if (options.stderr_to_pipe && pipe(error_pipe) != 0) {
         return false;
     }
-    struct winsize size = {24, 80, 0, 0};
+    struct winsize size = {24, options.columns, 0, 0};
+    std::vector<std::string> arguments = options.arguments;
+    std::vector<char *> argv = program_arguments(arguments);
     struct termios child_modes = modes;
     pid_ = forkpty(&master_, nullptr, &child_modes, &size);
     if (pid_ < 0) {
@@ -150,9 +164,7 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
             close(output);
         }
         prepare_child(options.ignored_signal);
-        char program_name[] = "tsukuru";
-        char *argv[] = {program_name, nullptr};
-        execve(TSUKURU_PROGRAM, argv, envp.data());
+        execve(TSUKURU_PROGRAM, argv.data(), envp.data());
         _exit(127);
     }
     if (options.stderr_to_pipe) {
@@ -356,10 +368,12 @@ std::string pty_session::read_stderr(int timeout_ms) {
     return text;
 }
 
-detached_run run_without_terminal(int timeout_ms) {
+detached_run run_without_terminal(int timeout_ms, const std::vector<std::string> &arguments) {
     detached_run run = {false, 0, "", ""};
     std::vector<std::string> environment = child_environment({});
     std::vector<char *> envp = environment_pointers(environment);
+    std::vector<std::string> argument_copy = arguments;
+    std::vector<char *> argv = program_arguments(argument_copy);
     int out_pipe[2] = {-1, -1};
     int err_pipe[2] = {-1, -1};
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
@@ -379,9 +393,7 @@ detached_run run_without_terminal(int timeout_ms) {
             close(fd);
         }
         prepare_child(0);
-        char program_name[] = "tsukuru";
-        char *argv[] = {program_name, nullptr};
-        execve(TSUKURU_PROGRAM, argv, envp.data());
+        execve(TSUKURU_PROGRAM, argv.data(), envp.data());
         _exit(127);
     }
     close(out_pipe[1]);

@@ -17,6 +17,8 @@ struct session_options {
     int ignored_signal = 0;               // set to SIG_IGN before the program starts
     bool stderr_to_pipe = false;          // standard error apart from the terminal
     const char *output_path = nullptr;    // standard output to this file, not the terminal
+    std::vector<std::string> arguments;   // given to the program after its name
+    unsigned short columns = 80;          // the terminal's width (24 rows)
 };
 
 // Terminal modes the program must leave as they were: the usual cooked modes
@@ -89,7 +91,8 @@ struct detached_run {
     std::string out;
     std::string err;
 };
-detached_run run_without_terminal(int timeout_ms = WAIT_MS);
+detached_run run_without_terminal(int timeout_ms = WAIT_MS,
+                                  const std::vector<std::string> &arguments = {});
 
 // The lines of a text with each line feed as the terminal shows it (CR LF).
 std::string as_terminal_shows(const std::string &text);
