@@ -3,7 +3,7 @@
 # flags, and -march=native): each must build in the default release
 # configuration with Boost's engines among the peers, and every case must
 # run. The numbers are not checked (a CI machine's timings say nothing); the
-# README's "Speed" section gives the measured ones and the command that
+# speed tables of bench/RESULTS.md give the measured ones and the command that
 # reproduces them.
 #   BENCH_BUILD  build directory (default build-bench)
 set -euo pipefail

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures the README's speed tables: builds both benchmarks in release,
+# Measures the speed tables of bench/RESULTS.md: builds both benchmarks in release,
 # runs each pinned to one core with repetitions in random order, and prints
 # the tables (bench/speed_table.py). Takes several minutes; not part of CI.
 #   MEASURE_BUILD  build directory (default build-measure)
