@@ -50,7 +50,8 @@ rm -rf --one-file-system "$work"
 mkdir -p "$work"
 
 echo "-- a minimal Debian 12"
-mmdebstrap --quiet --variant=minbase --mode=root bookworm "$base"
+mkdir -p "$work/tmp"
+TMPDIR=$work/tmp mmdebstrap --quiet --variant=minbase --mode=root bookworm "$base"
 
 # A fresh root file system, with the clone's tracked files in HOME.
 make_root() {
