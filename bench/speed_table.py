@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Turns the JSON of the two benchmark builds into the README's speed tables.
+"""Turns the JSON of the two benchmark builds into the speed tables of bench/RESULTS.md.
 
     bench/speed_table.py DEFAULT.json NATIVE.json
 
