@@ -273,14 +273,16 @@ struct sfmt_generator {
     /* Private. The 156 lanes of 128 bits, as 32-bit words: word k of lane i
      * is words[4i + k], which is also the order of the outputs. */
     SFMT_PRIVATE_ALIGNED uint32_t words[SFMT_PRIVATE_N32];
-    /* Private. The read position counted from the end of the current block,
-     * -624 to 0: the next draw takes words[624 + cursor], and 0 means the
-     * block is used up, which is also what a zeroed, unseeded generator
-     * holds. Counted from the end and as wide as a pointer, it goes into the
-     * draw's load as it is, with no arithmetic before: the value reaches
-     * whatever waits on it sooner, such as the branch on its top bit in the
-     * standard conversions of 64-bit values to floating point. */
-    ptrdiff_t cursor;
+    /* Private. The read position idx (the number of words of the current
+     * block already drawn, 0 to 624) counted from the end of the block, as
+     * idx - 624, from -624 to 0: the next draw takes
+     * words[624 + idx_from_end], and 0 means the block is used up, which is
+     * also what a zeroed, unseeded generator holds. Counted from the end and
+     * as wide as a pointer, it goes into the draw's load as it is, with no
+     * arithmetic before: the value reaches whatever waits on it sooner, such
+     * as the branch on its top bit in the standard conversions of 64-bit
+     * values to floating point. */
+    ptrdiff_t idx_from_end;
     /* Private. 0 until the first seeding or load of a seeded state, then 1. */
     int32_t seeded;
 };
@@ -290,7 +292,7 @@ extern sfmt_generator sfmt_state;
 
 /* The library's side of the draws: tests "initialized" (and, for 64 bits,
  * "idx % 2 == 0"), stops if one fails, and otherwise renews the state if the
- * block is used up; returns the cursor then, which it has also stored.
+ * block is used up; returns idx_from_end then, which it has also stored.
  *
  * The draws read the position once, and after a call take it from the
  * call's result: in a loop of draws the compiler can then hold it in a
@@ -304,24 +306,24 @@ ptrdiff_t sfmt_private_refill32(sfmt_generator *g);
 ptrdiff_t sfmt_private_refill64(sfmt_generator *g);
 
 static inline uint32_t sfmt_generator_next32(sfmt_generator *g) {
-    ptrdiff_t cursor = g->cursor;
-    if (SFMT_PRIVATE_UNLIKELY(cursor == 0)) {
-        cursor = sfmt_private_refill32(g);
+    ptrdiff_t idx_from_end = g->idx_from_end;
+    if (SFMT_PRIVATE_UNLIKELY(idx_from_end == 0)) {
+        idx_from_end = sfmt_private_refill32(g);
     }
     {
-        const uint32_t value = g->words[SFMT_PRIVATE_N32 + cursor];
-        g->cursor = cursor + 1;
+        const uint32_t value = g->words[SFMT_PRIVATE_N32 + idx_from_end];
+        g->idx_from_end = idx_from_end + 1;
         return value;
     }
 }
 
 static inline uint64_t sfmt_generator_next64(sfmt_generator *g) {
-    ptrdiff_t cursor = g->cursor;
+    ptrdiff_t idx_from_end = g->idx_from_end;
     const uint32_t *word;
-    if (SFMT_PRIVATE_UNLIKELY(cursor == 0 || cursor % 2 != 0)) {
-        cursor = sfmt_private_refill64(g);
+    if (SFMT_PRIVATE_UNLIKELY(idx_from_end == 0 || idx_from_end % 2 != 0)) {
+        idx_from_end = sfmt_private_refill64(g);
     }
-    word = g->words + SFMT_PRIVATE_N32 + cursor;
+    word = g->words + SFMT_PRIVATE_N32 + idx_from_end;
     {
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         /* The two words in memory are the value's low and high halves: one
@@ -331,7 +333,7 @@ static inline uint64_t sfmt_generator_next64(sfmt_generator *g) {
 #else
         const uint64_t value = word[0] | SFMT_PRIVATE_CAST(uint64_t, word[1]) << 32;
 #endif
-        g->cursor = cursor + 2;
+        g->idx_from_end = idx_from_end + 2;
         return value;
     }
 }

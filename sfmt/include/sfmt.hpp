@@ -59,7 +59,7 @@ void seed_from(sfmt_generator &g, Sseq &q) {
 // different states with the same future; this is why the saved words are
 // not compared.
 inline bool equal(const sfmt_generator &a, const sfmt_generator &b) {
-    if (a.cursor % 4 != b.cursor % 4) {
+    if (a.idx_from_end % 4 != b.idx_from_end % 4) {
         return false;
     }
     sfmt_generator future_a = a;
@@ -274,7 +274,7 @@ class basic_engine {
     }
     void generate(result_type *first, result_type *last) {
         std::size_t n = static_cast<std::size_t>(last - first);
-        for (; n > 0 && generator_.cursor != 0; n--) {
+        for (; n > 0 && generator_.idx_from_end != 0; n--) {
             *first++ = (*this)();
         }
         while (n >= width::fill_least) {

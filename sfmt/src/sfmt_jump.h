@@ -2,7 +2,7 @@
 // the benchmark that look inside it. Not installed.
 //
 // A jump polynomial is a residue modulo m, the minimal polynomial of one lane
-// step T (sfmt/jump_polynomials.h): JUMP_WORDS words, bit i of word i / 64
+// step T (generated/jump_polynomials.h): JUMP_WORDS words, bit i of word i / 64
 // the coefficient of x^i. Since m(T) = 0, T^e equals g(T) for g = x^e mod m,
 // and g(T) applied to a state is the sum of the states i lanes on from it
 // over the coefficients g_i that are set.
@@ -10,7 +10,7 @@
 #define SFMT_JUMP_H
 
 #include "SFMT.h"
-#include "jump_polynomials.h"
+#include "generated/jump_polynomials.h"
 
 #include <stdint.h>
 
