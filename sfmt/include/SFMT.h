@@ -299,9 +299,8 @@ extern sfmt_generator sfmt_state;
  * register, storing it as it goes but never reading it back, so that a draw
  * does not wait on the store of the draw before. The value is read before
  * the new position is made: the position then lives in one register, where
- * making the new one first costs a copy in every pass of the loop (seven
- * operations a draw instead of six, which is what a processor that issues
- * six a cycle notices). */
+ * making the new one first costs a copy in every pass of the loop, one more
+ * operation in every draw. */
 ptrdiff_t sfmt_private_refill32(sfmt_generator *g);
 ptrdiff_t sfmt_private_refill64(sfmt_generator *g);
 

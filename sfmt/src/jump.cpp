@@ -39,8 +39,8 @@ namespace {
 // processor has carry-less multiplication, schoolbook on 64-bit words. Both
 // give the same bits; base_product_of() chooses.
 
-// The largest operands of each base product, as measured: below them a
-// Karatsuba step saves less than it costs.
+// The largest operands of each base product, found by timing the products:
+// below them a Karatsuba step saves less than it costs.
 constexpr int COMB_WORDS = 24;
 constexpr int CARRY_LESS_WORDS = 10;
 

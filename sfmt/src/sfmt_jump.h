@@ -67,10 +67,9 @@ int advance_streams(sfmt_generator *g, uint64_t k, product_path path = fastest_p
 
 // Where sfmt_generator_advance starts to jump: from here on one jump takes
 // less time than the renewals on the vector paths, as bench/jump_bench.cpp
-// measures (BM_sfmt_blocks_by_*): about 20 million words with the comb, 10
-// million with carry-less products. (With the scalar renewal, three times
-// slower, the jump would win sooner; the cost of jumping a little late is a
-// few milliseconds at most.)
+// measures them (BM_sfmt_blocks_by_*); bench/RESULTS.md gives the figures.
+// (With the slower scalar renewal the jump would win sooner; jumping a little
+// late costs a small fraction of the advance.)
 constexpr uint64_t COMB_THRESHOLD_BLOCKS = 32768;
 constexpr uint64_t CARRY_LESS_THRESHOLD_BLOCKS = 16384;
 uint64_t jump_threshold_blocks(product_path path);

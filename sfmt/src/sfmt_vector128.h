@@ -159,7 +159,7 @@ struct vector_lanes {
     // expression with the chain, compilers put the shifted c first in the
     // XOR of five terms, and each lane would wait on the one two before it
     // through four operations instead of two. Two lanes a pass, since every
-    // taken branch costs the front end a cycle or more.
+    // taken branch costs the front end time.
     template <typename A, typename B, typename Out>
     static void run(history &h, int32_t from, int32_t to, A a, B b, Out out) {
         if (from >= to) {
