@@ -138,10 +138,10 @@ static inline float sfmt_generator_next_float(sfmt_generator *g);
  * sfmt_generator_next32. The 64-bit draws and the fills keep their
  * preconditions, counted as if the n words had been drawn. Advancing
  * commutes with drawing, and advancing by a then by b is advancing by
- * a + b. A short advance renews the state block by block; a long one (from a
- * few million outputs on) jumps: it works out x^n modulo the generator's
- * minimal polynomial and applies that to the state, in milliseconds whatever
- * n, with no allocation and about 32 KiB of stack. Returns 0; on an unseeded
+ * a + b. A short advance renews the state block by block; a long one (where
+ * one jump is the quicker) jumps: it works out x^n modulo the generator's
+ * minimal polynomial and applies that to the state, in a time that does not
+ * grow with n, with no allocation and about 32 KiB of stack. Returns 0; on an unseeded
  * generator returns nonzero and leaves it unchanged. */
 int sfmt_generator_advance(sfmt_generator *g, uint64_t n);
 

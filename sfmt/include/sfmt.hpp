@@ -244,14 +244,14 @@ class basic_engine {
     }
 
     // Moves on by n results, as n calls would: block by block over a short
-    // distance, in one jump over a long one (from a few million results on,
-    // where the jump is the quicker).
+    // distance, in one jump over a long one (where the jump is the
+    // quicker).
     void discard(unsigned long long n) {
         advance(n);
     }
 
-    // The same as discard(n), for any n below 2^64: some tens of
-    // milliseconds at most, whatever n.
+    // The same as discard(n), for any n below 2^64, in a time that does not
+    // grow with n.
     void advance(unsigned long long n) {
         width::advance(generator_, n);
     }
