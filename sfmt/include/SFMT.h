@@ -160,10 +160,10 @@ static inline float sfmt_generator_next_float(sfmt_generator *g);
  * sfmt_generator_next32. The 64-bit draws and the fills keep their
  * preconditions, counted as if the n words had been drawn. Advancing
  * commutes with drawing, and advancing by a then by b is advancing by
- * a + b. A short advance renews the state block by block; a long one (from a
- * few million outputs on) jumps: it works out x^n modulo the generator's
- * minimal polynomial and applies that to the state, in milliseconds whatever
- * n, with no allocation and about 32 KiB of stack. Returns 0; on an unseeded
+ * a + b. A short advance renews the state block by block; a long one (where
+ * one jump is the quicker) jumps: it works out x^n modulo the generator's
+ * minimal polynomial and applies that to the state, in a time that does not
+ * grow with n, with no allocation and about 32 KiB of stack. Returns 0; on an unseeded
  * generator returns nonzero and leaves it unchanged. */
 SFMT_API int sfmt_generator_advance(sfmt_generator *g, uint64_t n);
 
@@ -303,14 +303,16 @@ struct sfmt_generator {
     /* Private. The 156 lanes of 128 bits, as 32-bit words: word k of lane i
      * is words[4i + k], which is also the order of the outputs. */
     SFMT_PRIVATE_ALIGNED uint32_t words[SFMT_PRIVATE_N32];
-    /* Private. The read position counted from the end of the current block,
-     * -624 to 0: the next draw takes words[624 + cursor], and 0 means the
-     * block is used up, which is also what a zeroed, unseeded generator
-     * holds. Counted from the end and as wide as a pointer, it goes into the
-     * draw's load as it is, with no arithmetic before: the value reaches
-     * whatever waits on it sooner, such as the branch on its top bit in the
-     * standard conversions of 64-bit values to floating point. */
-    ptrdiff_t cursor;
+    /* Private. The read position idx (the number of words of the current
+     * block already drawn, 0 to 624) counted from the end of the block, as
+     * idx - 624, from -624 to 0: the next draw takes
+     * words[624 + idx_from_end], and 0 means the block is used up, which is
+     * also what a zeroed, unseeded generator holds. Counted from the end and
+     * as wide as a pointer, it goes into the draw's load as it is, with no
+     * arithmetic before: the value reaches whatever waits on it sooner, such
+     * as the branch on its top bit in the standard conversions of 64-bit
+     * values to floating point. */
+    ptrdiff_t idx_from_end;
     /* Private. 0 until the first seeding or load of a seeded state, then 1. */
     int32_t seeded;
 };
@@ -320,38 +322,37 @@ extern SFMT_API sfmt_generator sfmt_state;
 
 /* The library's side of the draws: tests "initialized" (and, for 64 bits,
  * "idx % 2 == 0"), stops if one fails, and otherwise renews the state if the
- * block is used up; returns the cursor then, which it has also stored.
+ * block is used up; returns idx_from_end then, which it has also stored.
  *
  * The draws read the position once, and after a call take it from the
  * call's result: in a loop of draws the compiler can then hold it in a
  * register, storing it as it goes but never reading it back, so that a draw
  * does not wait on the store of the draw before. The value is read before
  * the new position is made: the position then lives in one register, where
- * making the new one first costs a copy in every pass of the loop (seven
- * operations a draw instead of six, which is what a processor that issues
- * six a cycle notices). */
+ * making the new one first costs a copy in every pass of the loop, one more
+ * operation in every draw. */
 SFMT_API ptrdiff_t sfmt_private_refill32(sfmt_generator *g);
 SFMT_API ptrdiff_t sfmt_private_refill64(sfmt_generator *g);
 
 static inline uint32_t sfmt_generator_next32(sfmt_generator *g) {
-    ptrdiff_t cursor = g->cursor;
-    if (SFMT_PRIVATE_UNLIKELY(cursor == 0)) {
-        cursor = sfmt_private_refill32(g);
+    ptrdiff_t idx_from_end = g->idx_from_end;
+    if (SFMT_PRIVATE_UNLIKELY(idx_from_end == 0)) {
+        idx_from_end = sfmt_private_refill32(g);
     }
     {
-        const uint32_t value = g->words[SFMT_PRIVATE_N32 + cursor];
-        g->cursor = cursor + 1;
+        const uint32_t value = g->words[SFMT_PRIVATE_N32 + idx_from_end];
+        g->idx_from_end = idx_from_end + 1;
         return value;
     }
 }
 
 static inline uint64_t sfmt_generator_next64(sfmt_generator *g) {
-    ptrdiff_t cursor = g->cursor;
+    ptrdiff_t idx_from_end = g->idx_from_end;
     const uint32_t *word;
-    if (SFMT_PRIVATE_UNLIKELY(cursor == 0 || cursor % 2 != 0)) {
-        cursor = sfmt_private_refill64(g);
+    if (SFMT_PRIVATE_UNLIKELY(idx_from_end == 0 || idx_from_end % 2 != 0)) {
+        idx_from_end = sfmt_private_refill64(g);
     }
-    word = g->words + SFMT_PRIVATE_N32 + cursor;
+    word = g->words + SFMT_PRIVATE_N32 + idx_from_end;
     {
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         /* The two words in memory are the value's low and high halves: one
@@ -361,7 +362,7 @@ static inline uint64_t sfmt_generator_next64(sfmt_generator *g) {
 #else
         const uint64_t value = word[0] | SFMT_PRIVATE_CAST(uint64_t, word[1]) << 32;
 #endif
-        g->cursor = cursor + 2;
+        g->idx_from_end = idx_from_end + 2;
         return value;
     }
 }
