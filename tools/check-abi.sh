@@ -13,6 +13,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 baseline=$root/sfmt/abi/libsfmt.so.1.abi
 library=${1:?usage: tools/check-abi.sh <path of libsfmt.so.1>}
 
+# Without debug information abidiff sees the names alone, not the types.
+readelf -S "$library" | grep -q '\.debug_info' ||
+    { echo "check-abi: $library has no debug information (build it with -g)" >&2; exit 1; }
+
 echo "abidiff $baseline $library"
 status=0
 abidiff "$baseline" "$library" || status=$?
