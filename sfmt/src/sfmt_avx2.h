@@ -10,10 +10,10 @@
 #include <stdint.h>
 #include <string.h>
 
-// The 256-bit variant: x86-64 only, chosen at run time. MinGW's GCC cannot
-// align the stack for spilled 256-bit registers, so Windows gets it from
-// Clang only.
-#if defined(SFMT_VECTOR_LANES) && defined(__x86_64__) && (defined(__clang__) || !defined(_WIN32))
+// The 256-bit variant, chosen at run time: compiled in where the build says
+// so (SFMT_LANE_PATHS 2: x86-64, and Clang or a GCC that does not target
+// Windows; see sfmt_vector128.h).
+#if SFMT_LANE_PATHS >= 2
 #define SFMT_AVX2_LANES 1
 #include <immintrin.h>
 #endif

@@ -14,10 +14,15 @@
 
 #include <utility>
 
-// GCC has __builtin_shufflevector from version 12 on; Clang has always had
-// it. sfmt/CMakeLists.txt lists the same conditions for the tests.
-#if !defined(SFMT_SCALAR_ONLY) && defined(__BYTE_ORDER__) &&                                       \
-    (defined(__clang__) || (defined(__GNUC__) && __GNUC__ >= 12))
+// Which paths are compiled in is decided by the build alone
+// (sfmt/CMakeLists.txt), which hands it over as SFMT_LANE_PATHS: 0 the
+// portable scalar path only, 1 also this 128-bit vector path (GCC 12 or
+// later, which has __builtin_shufflevector, or Clang), 2 also the 256-bit
+// variant of sfmt_avx2.h.
+#ifndef SFMT_LANE_PATHS
+#error "SFMT_LANE_PATHS comes from the build of the library (sfmt/CMakeLists.txt)"
+#endif
+#if SFMT_LANE_PATHS >= 1
 #define SFMT_VECTOR_LANES 1
 #endif
 
