@@ -48,10 +48,17 @@ endforeach()
 list(REMOVE_DUPLICATES public)
 list(SORT public)
 
-# Declared with SFMT_API in the public headers.
+# Declared with SFMT_API in the public headers; a declaration of a function
+# or object without it would be hidden in the shared library.
 file(GLOB headers ${HEADERS}/*.h)
 set(declared "")
 foreach(header IN LISTS headers)
+    file(STRINGS ${header} lines REGEX "^(extern )?[A-Za-z_][A-Za-z_0-9 ]*[ *]sfmt_[a-z_0-9]+(\\(|;| *\\[)")
+    foreach(line IN LISTS lines)
+        if(NOT line MATCHES "^(extern )?(SFMT_API|static|typedef) ")
+            message(SEND_ERROR "${header}: declared without SFMT_API: ${line}")
+        endif()
+    endforeach()
     file(READ ${header} text)
     string(REGEX MATCHALL "SFMT_API [^;(]*[ *](sfmt_[A-Za-z_0-9]+)" found "${text}")
     foreach(declaration IN LISTS found)
