@@ -27,9 +27,9 @@ for test in tests/terminal/terminal_test tests/console/console_posix_test \
 done
 
 python3 console/make_cp932_table.py "$build/cp932_table.h"
-if ! cmp -s console/cp932_table.h "$build/cp932_table.h"; then
-    diff console/cp932_table.h "$build/cp932_table.h" | head -20
-    echo "console/cp932_table.h differs from what make_cp932_table.py makes" >&2
+if ! cmp -s console/generated/cp932_table.h "$build/cp932_table.h"; then
+    diff console/generated/cp932_table.h "$build/cp932_table.h" | head -20
+    echo "console/generated/cp932_table.h differs from what make_cp932_table.py makes" >&2
     exit 1
 fi
-echo "console/cp932_table.h is what make_cp932_table.py makes"
+echo "console/generated/cp932_table.h is what make_cp932_table.py makes"

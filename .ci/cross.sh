@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The generator's tests cross-built for a big-endian machine (s390x) and for
-# AArch64 (the vector path on NEON), run under qemu-user: every test program
-# of tests/sfmt on the library's own choice and again on each path it has.
+# AArch64 (the vector path on NEON), run under qemu-user: the tests that
+# depend on the path once on each path the library has, the others once.
 # GoogleTest is built from Debian's sources, as for the Windows build. Then
 # the same tests here with the portable path alone. Only the generator's test
 # targets are built, so that the step stays short.
@@ -28,14 +28,14 @@ for triple in $targets; do
         cat "$build/configure.log"
         exit 1
     }
-    cmake --build "$build" -j "$jobs" --target sfmt_tests sfmt_stop_tests sfmt_thread_tests
+    cmake --build "$build" -j "$jobs" --target sfmt_path_tests sfmt_tests sfmt_stop_tests sfmt_thread_tests
     # The vector path must be among those tested: it is what runs on either
     # byte order wherever the compiler has vector extensions.
-    if ! ctest --test-dir "$build" -N -R '^sfmt_tests/vector$' | grep -q 'sfmt_tests/vector'; then
+    if ! ctest --test-dir "$build" -N -R '^sfmt_path_tests/vector$' | grep -q 'sfmt_path_tests/vector'; then
         echo "cross.sh: $triple has no vector path to test" >&2
         exit 1
     fi
-    ctest --test-dir "$build" -R '^sfmt_(tests|stop_tests|thread_tests)(/|$)' \
+    ctest --test-dir "$build" -R '^sfmt_(path_tests|tests|stop_tests|thread_tests)(/|$)' \
         --output-on-failure -j "$jobs" --no-tests=error
 done
 # And here, the library as compilers without vector extensions (MSVC) build
@@ -48,11 +48,12 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSFMT_PATH=scalar -DTSUKURU_B
     cat "$build/configure.log"
     exit 1
 }
-cmake --build "$build" -j "$jobs" --target sfmt_tests sfmt_stop_tests sfmt_thread_tests
+cmake --build "$build" -j "$jobs" --target sfmt_path_tests sfmt_tests sfmt_stop_tests sfmt_thread_tests
 if ctest --test-dir "$build" -N | grep -q '/vector$'; then
     echo "cross.sh: a scalar-only build still lists the vector path" >&2
     exit 1
 fi
-ctest --test-dir "$build" -R '/scalar$' --output-on-failure -j "$jobs" --no-tests=error
+ctest --test-dir "$build" -R '/scalar$|^sfmt_(tests|stop_tests|thread_tests)$' --output-on-failure \
+    -j "$jobs" --no-tests=error
 
 echo "cross.sh: the generator's tests passed on $targets and with the portable path alone"

@@ -2,24 +2,19 @@
 # Installs the tree into a fresh prefix and uses it the way another program
 # would: builds the examples against the installed sfmt package (CMake and
 # pkg-config), runs the parallel one on 1, 2 and 8 threads, and checks that
-# the archive needs no C++ runtime and allocates nothing. Then makes the
-# Debian packages, checks their contents and runs lintian on them, installs
-# both with dpkg, checks the manual pages and the game, builds the C example
-# against the installed files alone, and removes the packages again.
+# the archive needs no C++ runtime and allocates nothing, and that the
+# examples run on the shared library. The Debian packages have a step of
+# their own (.ci/debian.sh).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TSUKURU_PKG_BUILD_DIR:-$root/build-pkg}
 
 source "$root/.ci/packages.sh"
-install_missing cmake g++ gcc binutils pkg-config dpkg dpkg-dev lintian man-db
+install_missing cmake g++ gcc binutils pkg-config
 
 work=$(mktemp -d /tmp/tsukuru-install.XXXXXX)
-packages_installed=false
 cleanup() {
-    if $packages_installed; then
-        dpkg -r libsfmt-dev tsukuru >/dev/null || true
-    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,9 +36,12 @@ cmake --install "$build" --prefix "$prefix"
 
 installed=(
     bin/tsukuru
-    include/SFMT.h
-    include/sfmt.hpp
+    include/sfmt/SFMT.h
+    include/sfmt/sfmt.hpp
+    include/sfmt/sfmt_random.h
     lib/libsfmt.a
+    lib/libsfmt.so
+    lib/libsfmt.so.1
     lib/cmake/sfmt/sfmtConfig.cmake
     lib/cmake/sfmt/sfmtConfigVersion.cmake
     lib/cmake/sfmt/sfmtTargets.cmake
@@ -56,6 +54,8 @@ installed=(
 for file in "${installed[@]}"; do
     [[ -f $prefix/$file ]] || fail "not installed: $file"
 done
+# No generic name at the top of the include directory.
+[[ ! -e $prefix/include/SFMT.h ]] || fail "SFMT.h is installed at the top of include/"
 
 step "the archive references no C++ runtime symbol"
 # Undefined symbols that no member of the archive defines come from outside;
@@ -113,6 +113,10 @@ same_for_any_thread_count() {
 
 step "C example with CMake, C only"
 build_example example-c C "$root/examples/c" "$prefix/lib/cmake/sfmt" "$prefix"
+# sfmt::sfmt is the shared library where it is installed; the program finds
+# it through its run path.
+readelf -d "$work/example-c/sfmt_example_c" | grep -q 'Shared library: \[libsfmt\.so\.1\]' ||
+    fail "the C example is not linked with libsfmt.so.1"
 grep -q 'Building C object' "$work/example-c.log" || fail "the C example was not compiled as C"
 grep -q 'Linking C executable' "$work/example-c.log" || fail "the C example was not linked as C"
 "$work/example-c/sfmt_example_c" | tee "$work/example-c.out"
@@ -134,100 +138,9 @@ grep -q '^pi is about 3\.14' "$work/sfmt_example_parallel-1.out" ||
 step "C example with pkg-config and cc"
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 build_c_with_pkg_config "$work/example-c-pc"
-"$work/example-c-pc" >"$work/example-c-pc.out"
+LD_LIBRARY_PATH=$prefix/lib "$work/example-c-pc" >"$work/example-c-pc.out"
 cmp "$work/example-c.out" "$work/example-c-pc.out" || fail "pkg-config build prints other values"
 [[ $(pkg-config --modversion sfmt) == 1.0.0 ]] || fail "sfmt.pc has the wrong version"
 unset PKG_CONFIG_PATH
-
-step "Debian packages"
-(cd "$root" && cmake --workflow --preset debian)
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-game_deb=$root/build-debian/tsukuru_1.0.0_${arch}.deb
-dev_deb=$root/build-debian/libsfmt-dev_1.0.0_${arch}.deb
-
-# expect_contents <deb> <file or link>...: the package holds exactly these
-# files and links (directories aside).
-expect_contents() {
-    local deb=$1
-    shift
-    dpkg-deb -I "$deb"
-    dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/contents"
-    printf './%s\n' "$@" | sort >"$work/expected"
-    diff -u "$work/expected" "$work/contents" || fail "$(basename "$deb") holds other files"
-}
-expect_contents "$game_deb" \
-    usr/games/tsukuru \
-    usr/share/man/man6/tsukuru.6.gz \
-    usr/share/doc/tsukuru/copyright \
-    usr/share/doc/tsukuru/changelog.gz
-operation_pages=()
-for operation in generator_seed generator_seed_array generator_next32 generator_next64 \
-    generator_fill32 generator_fill64 generator_next_double generator_next_float \
-    generator_advance generator_advance_streams generator_save generator_load seed seed_array \
-    next32 next64 fill32 fill64 \
-    next_double next_float id_string min_size32 min_size64; do
-    operation_pages+=("usr/share/man/man3/sfmt_$operation.3.gz")
-done
-expect_contents "$dev_deb" \
-    usr/include/SFMT.h \
-    usr/include/sfmt.hpp \
-    "usr/lib/$multiarch/libsfmt.a" \
-    "usr/lib/$multiarch/cmake/sfmt/sfmtConfig.cmake" \
-    "usr/lib/$multiarch/cmake/sfmt/sfmtConfigVersion.cmake" \
-    "usr/lib/$multiarch/cmake/sfmt/sfmtTargets.cmake" \
-    "usr/lib/$multiarch/cmake/sfmt/sfmtTargets-release.cmake" \
-    "usr/lib/$multiarch/pkgconfig/sfmt.pc" \
-    usr/share/man/man3/sfmt.3.gz \
-    "${operation_pages[@]}" \
-    usr/share/doc/libsfmt-dev/copyright \
-    usr/share/doc/libsfmt-dev/changelog.gz
-[[ $(dpkg-deb -f "$game_deb" Section) == games ]] || fail "tsukuru is not in section games"
-[[ $(dpkg-deb -f "$dev_deb" Section) == libdevel ]] || fail "libsfmt-dev is not in section libdevel"
-
-step "lintian: no error, no warning"
-lintian --display-info --fail-on error,warning "$game_deb" "$dev_deb" ||
-    fail "lintian reports errors or warnings"
-
-step "install both packages"
-packages_installed=true
-dpkg -i "$game_deb" "$dev_deb"
-[[ -x /usr/games/tsukuru ]] || fail "/usr/games/tsukuru is not installed"
-for page in tsukuru "3 sfmt" sfmt_fill32; do
-    # shellcheck disable=SC2086 # "3 sfmt" is a section and a name
-    found=$(man -w $page) || fail "man finds no page for '$page'"
-    echo "man -w $page: $found"
-done
-[[ $(man -w tsukuru) == /usr/share/man/man6/tsukuru.6.gz ]] || fail "tsukuru(6) is not Debian's"
-[[ $(man -w 3 sfmt) == /usr/share/man/man3/sfmt.3.gz ]] || fail "sfmt(3) is not Debian's"
-
-step "the installed game, without a terminal"
-# No controlling terminal: the first status (UTF-8 in the C locale), then
-# status 1 and one line on standard error.
-status=0
-LC_ALL=C setsid -w /usr/games/tsukuru </dev/null >"$work/game.out" 2>"$work/game.err" || status=$?
-cat "$work/game.out" "$work/game.err"
-[[ $status == 1 ]] || fail "the installed game ended with status $status, not 1"
-grep -q '^進み具合:0 残り時間:20時間 EXパワー:7$' "$work/game.out" ||
-    fail "the installed game did not show the first status"
-grep -q '^tsukuru: cannot read a key: ' "$work/game.err" || fail "no message on the failed read"
-
-step "C example against the installed packages alone"
-unset PKG_CONFIG_PATH CMAKE_PREFIX_PATH
-[[ $(pkg-config --variable=pcfiledir sfmt) == /usr/lib/$multiarch/pkgconfig ]] ||
-    fail "pkg-config finds sfmt.pc elsewhere"
-build_c_with_pkg_config "$work/example-c-deb-pc"
-"$work/example-c-deb-pc" >"$work/example-c-deb-pc.out"
-cmp "$work/example-c.out" "$work/example-c-deb-pc.out" ||
-    fail "the packaged library prints other values (pkg-config)"
-build_example example-c-deb C "$root/examples/c" "/usr/lib/$multiarch/cmake/sfmt"
-"$work/example-c-deb/sfmt_example_c" >"$work/example-c-deb.out"
-cmp "$work/example-c.out" "$work/example-c-deb.out" ||
-    fail "the packaged library prints other values (find_package)"
-
-step "remove both packages"
-dpkg -r libsfmt-dev tsukuru
-packages_installed=false
-[[ ! -e /usr/games/tsukuru && ! -e /usr/include/SFMT.h ]] || fail "files left after removal"
 
 echo "install-examples: all checks passed"

@@ -34,7 +34,7 @@ unpacked=$build/unpacked
 rm -rf "$unpacked" && mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$OLDPWD/$archive")
 top=$unpacked/$(basename "$archive" .zip)
-for file in tsukuru.exe README.txt LICENSE.txt include/SFMT.h include/sfmt.hpp lib/libsfmt.a \
+for file in tsukuru.exe README.txt LICENSE.txt include/sfmt/SFMT.h include/sfmt/sfmt.hpp lib/libsfmt.a \
     lib/cmake/sfmt/sfmtConfig.cmake lib/pkgconfig/sfmt.pc; do
     [[ -f $top/$file ]] || { echo "windows: not in $archive: $file" >&2; exit 1; }
 done

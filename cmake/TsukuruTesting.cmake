@@ -9,11 +9,16 @@ if(CMAKE_CROSSCOMPILING AND TSUKURU_WINE)
     set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
 endif()
 
-# tsukuru_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>])
+# tsukuru_add_test(<name> [VARIANTS_ONLY] SOURCES <files...> [LIBRARIES <targets...>])
+# VARIANTS_ONLY: the tests run only as tsukuru_test_variants registers them,
+# not once more as they are.
 function(tsukuru_add_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "VARIANTS_ONLY" "" "SOURCES;LIBRARIES")
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main tsukuru_warnings)
+    if(arg_VARIANTS_ONLY)
+        return()
+    endif()
     if(CMAKE_CROSSCOMPILING)
         # One CTest test per executable: under Wine the test list comes back
         # with CR LF line ends, which the discovery takes into the test names.

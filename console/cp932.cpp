@@ -1,7 +1,7 @@
 // UTF-8 to code page 932 through the table of every character it has.
 #include "cp932.h"
 
-#include "cp932_table.h"
+#include "generated/cp932_table.h"
 #include "utf8.h"
 
 namespace {

@@ -3,8 +3,8 @@
 ASCII, with its bytes, sorted by code point for a binary search.
 
 The mapping is Python's own 'cp932' codec (Windows' code page 932). Run it
-from any directory; it writes the table next to itself, or to the path
-given (as CI does, to compare it with the one checked in):
+from any directory; it writes the table into generated/ beside itself, or
+to the path given (as CI does, to compare it with the one checked in):
 
     python3 console/make_cp932_table.py [OUTPUT]
 """
@@ -58,7 +58,7 @@ def main():
         "",
     ]
     path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "cp932_table.h")
+        os.path.dirname(os.path.abspath(__file__)), "generated", "cp932_table.h")
     with open(path, "w", encoding="ascii", newline="\n") as table:
         table.write("\n".join(lines))
 

@@ -100,7 +100,7 @@ int main(int argc, char **argv) {
         // by word, and from the block's end on the fill takes over.
         for (int i = 0; i < n; i++) {
             int32_t j = 0;
-            for (; j < WORDS_PER_FILL && streams[i].cursor != 0; j++) {
+            for (; j < WORDS_PER_FILL && streams[i].idx_from_end != 0; j++) {
                 words[i][j] = sfmt_generator_next32(&streams[i]);
             }
             const int32_t rest = WORDS_PER_FILL - j;

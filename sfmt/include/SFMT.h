@@ -60,6 +60,14 @@
  *
  * The header serves C (C99 or later) and C++ alike; sfmt.hpp has standard
  * C++ random number engines built on it.
+ *
+ * The library comes as a static archive, libsfmt.a, and as a shared library
+ * whose name carries the major version, libsfmt.so.1. Within one major
+ * version the shared library stays binary compatible: no exported function
+ * or object is removed or changes its meaning or signature, the record
+ * sfmt_generator keeps its size, alignment and member offsets, and new
+ * functions come only as additions. A program built against an older 1.x
+ * header runs with any newer libsfmt.so.1.
  */
 #ifndef SFMT_H
 #define SFMT_H
@@ -73,6 +81,19 @@
 #define SFMT_VERSION_MAJOR 1
 #define SFMT_VERSION_MINOR 0
 #define SFMT_VERSION_PATCH 0
+
+/* SFMT_API marks each function and object of the library's interface, in
+ * this header and in those beside it: a shared build of the library hides
+ * every other name, and exports these, and only these, from libsfmt.so.1.
+ * Every declaration that a program may call or read carries it; a new one
+ * must too. A program never needs to define it. */
+#ifndef SFMT_API
+#if defined(__GNUC__) && !defined(_WIN32)
+#define SFMT_API __attribute__((visibility("default")))
+#else
+#define SFMT_API
+#endif
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -91,12 +112,13 @@ typedef struct sfmt_generator sfmt_generator;
 /* Seeds g from one 32-bit integer; every value, 0 included, is valid. May
  * be called at any time, also again: the state is rewritten whole, so the
  * same seed restarts the same sequence. */
-void sfmt_generator_seed(sfmt_generator *g, uint32_t seed);
+SFMT_API void sfmt_generator_seed(sfmt_generator *g, uint32_t seed);
 
 /* Seeds g from seed_length words of seed_words (read only; the caller
  * passes at least that many). Any length is accepted: 0 or a negative
  * length reads no word. May be called at any time, also again. */
-void sfmt_generator_seed_array(sfmt_generator *g, const uint32_t *seed_words, int32_t seed_length);
+SFMT_API void sfmt_generator_seed_array(sfmt_generator *g, const uint32_t *seed_words,
+                                        int32_t seed_length);
 
 /* Returns the next 32-bit output of g.
  * Precondition: g is seeded ("initialized"). */
@@ -113,13 +135,13 @@ static inline uint64_t sfmt_generator_next64(sfmt_generator *g);
  * intermediate buffer: the array itself holds the recursion's history.
  * Preconditions, in order: "initialized"; "idx == N32"; "size % 4 == 0";
  * "size >= N32". */
-void sfmt_generator_fill32(sfmt_generator *g, uint32_t *array, int32_t size);
+SFMT_API void sfmt_generator_fill32(sfmt_generator *g, uint32_t *array, int32_t size);
 
 /* Writes the next size 64-bit outputs of g into array (at least size
  * elements), exactly as size calls of sfmt_generator_next64 would.
  * Preconditions, in order: "initialized"; "idx == N32"; "size % 2 == 0";
  * "size >= N64". */
-void sfmt_generator_fill64(sfmt_generator *g, uint64_t *array, int32_t size);
+SFMT_API void sfmt_generator_fill64(sfmt_generator *g, uint64_t *array, int32_t size);
 
 /* Returns a double in [0, 1) with 53 random bits: (a * 2^26 + b) / 2^53,
  * where a is the next 32-bit output shifted right by 5 and b the one after
@@ -138,12 +160,12 @@ static inline float sfmt_generator_next_float(sfmt_generator *g);
  * sfmt_generator_next32. The 64-bit draws and the fills keep their
  * preconditions, counted as if the n words had been drawn. Advancing
  * commutes with drawing, and advancing by a then by b is advancing by
- * a + b. A short advance renews the state block by block; a long one (from a
- * few million outputs on) jumps: it works out x^n modulo the generator's
- * minimal polynomial and applies that to the state, in milliseconds whatever
- * n, with no allocation and about 32 KiB of stack. Returns 0; on an unseeded
+ * a + b. A short advance renews the state block by block; a long one (where
+ * one jump is the quicker) jumps: it works out x^n modulo the generator's
+ * minimal polynomial and applies that to the state, in a time that does not
+ * grow with n, with no allocation and about 32 KiB of stack. Returns 0; on an unseeded
  * generator returns nonzero and leaves it unchanged. */
-int sfmt_generator_advance(sfmt_generator *g, uint64_t n);
+SFMT_API int sfmt_generator_advance(sfmt_generator *g, uint64_t n);
 
 /* Streams: one seed's output sequence cut into consecutive streams of
  * 2^SFMT_STREAM_LOG2 outputs each. Stream k of a seed is the seeded
@@ -157,7 +179,7 @@ int sfmt_generator_advance(sfmt_generator *g, uint64_t n);
  * grows with the number of bits of k, not with k: about as long as one
  * advance. Returns 0; on an unseeded generator returns nonzero and leaves it
  * unchanged. */
-int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k);
+SFMT_API int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k);
 
 /* The number of words of a saved generator. */
 #define SFMT_SAVED_WORDS 626
@@ -173,7 +195,7 @@ int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k);
  *                           number of the block's words already drawn;
  *   words[625]              1 if g is seeded, 0 if not.
  * An unseeded generator saves as SFMT_SAVED_WORDS zeros. */
-void sfmt_generator_save(const sfmt_generator *g, uint32_t words[SFMT_SAVED_WORDS]);
+SFMT_API void sfmt_generator_save(const sfmt_generator *g, uint32_t words[SFMT_SAVED_WORDS]);
 
 /* Makes g the generator that words describe, in the form that
  * sfmt_generator_save writes. Returns 0 on success. Refuses, with a nonzero
@@ -181,22 +203,22 @@ void sfmt_generator_save(const sfmt_generator *g, uint32_t words[SFMT_SAVED_WORD
  * than 0 or 1, and a seeded state whose 624 words are all zero. With the
  * flag 0, g becomes unseeded whatever the other words hold. Never stops the
  * process. */
-int sfmt_generator_load(sfmt_generator *g, const uint32_t words[SFMT_SAVED_WORDS]);
+SFMT_API int sfmt_generator_load(sfmt_generator *g, const uint32_t words[SFMT_SAVED_WORDS]);
 
 /* ---- The process-wide generator ------------------------------------------- */
 
 /* sfmt_generator_seed on the process-wide generator. */
-void sfmt_seed(uint32_t seed);
+SFMT_API void sfmt_seed(uint32_t seed);
 
 /* sfmt_generator_seed_array on the process-wide generator. */
-void sfmt_seed_array(const uint32_t *seed_words, int32_t seed_length);
+SFMT_API void sfmt_seed_array(const uint32_t *seed_words, int32_t seed_length);
 
 /* Returns the next 32-bit output.
  * Precondition: the generator is seeded ("initialized"). */
 #ifndef SFMT_NO_INLINE_DRAWS
 static inline uint32_t sfmt_next32(void);
 #else
-uint32_t sfmt_next32(void);
+SFMT_API uint32_t sfmt_next32(void);
 #endif
 
 /* Returns the next 64-bit output: the next two 32-bit outputs, the first as
@@ -205,20 +227,20 @@ uint32_t sfmt_next32(void);
 #ifndef SFMT_NO_INLINE_DRAWS
 static inline uint64_t sfmt_next64(void);
 #else
-uint64_t sfmt_next64(void);
+SFMT_API uint64_t sfmt_next64(void);
 #endif
 
 /* Writes the next size 32-bit outputs into array (at least size words),
  * exactly as size calls of sfmt_next32 would return them.
  * Preconditions, in order: "initialized"; "idx == N32"; "size % 4 == 0";
  * "size >= N32". */
-void sfmt_fill32(uint32_t *array, int32_t size);
+SFMT_API void sfmt_fill32(uint32_t *array, int32_t size);
 
 /* Writes the next size 64-bit outputs into array (at least size elements),
  * exactly as size calls of sfmt_next64 would return them.
  * Preconditions, in order: "initialized"; "idx == N32"; "size % 2 == 0";
  * "size >= N64". */
-void sfmt_fill64(uint64_t *array, int32_t size);
+SFMT_API void sfmt_fill64(uint64_t *array, int32_t size);
 
 /* sfmt_generator_next_double and sfmt_generator_next_float on the
  * process-wide generator: two 32-bit outputs and one. */
@@ -226,24 +248,24 @@ void sfmt_fill64(uint64_t *array, int32_t size);
 static inline double sfmt_next_double(void);
 static inline float sfmt_next_float(void);
 #else
-double sfmt_next_double(void);
-float sfmt_next_float(void);
+SFMT_API double sfmt_next_double(void);
+SFMT_API float sfmt_next_float(void);
 #endif
 
 /* Returns the identification string of the parameter set,
  * "SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6". */
-const char *sfmt_id_string(void);
+SFMT_API const char *sfmt_id_string(void);
 
 /* Returns the smallest size that the 32-bit fills accept: 624. */
-int32_t sfmt_min_size32(void);
+SFMT_API int32_t sfmt_min_size32(void);
 
 /* Returns the smallest size that the 64-bit fills accept: 312. */
-int32_t sfmt_min_size64(void);
+SFMT_API int32_t sfmt_min_size64(void);
 
 /* Returns the library's version as the text "MAJOR.MINOR.PATCH", such as
  * "1.0.0": that of the library the program runs with, where the macros
  * above give that of the header it was compiled with. */
-const char *sfmt_version(void);
+SFMT_API const char *sfmt_version(void);
 
 /* ---- Private ---------------------------------------------------------------
  * Nothing below is part of the interface; never use it directly. The record
@@ -251,6 +273,14 @@ const char *sfmt_version(void);
  * inline draws can take a value from the current block themselves. Every
  * other case (unseeded, block used up, odd position) goes to the library,
  * which makes the documented tests in the documented order.
+ *
+ * Private is not the same as free to change: the inline draws are compiled
+ * into the programs that use them, so what they touch is part of the
+ * shared library's binary interface. That is the record's size, alignment
+ * and member offsets, the object sfmt_state, and the two functions
+ * sfmt_private_refill32 and sfmt_private_refill64 with their contract
+ * below. They change only with the major version, and the ABI check holds
+ * the library to them.
  */
 
 enum { SFMT_PRIVATE_N32 = 624 };
@@ -273,55 +303,56 @@ struct sfmt_generator {
     /* Private. The 156 lanes of 128 bits, as 32-bit words: word k of lane i
      * is words[4i + k], which is also the order of the outputs. */
     SFMT_PRIVATE_ALIGNED uint32_t words[SFMT_PRIVATE_N32];
-    /* Private. The read position counted from the end of the current block,
-     * -624 to 0: the next draw takes words[624 + cursor], and 0 means the
-     * block is used up, which is also what a zeroed, unseeded generator
-     * holds. Counted from the end and as wide as a pointer, it goes into the
-     * draw's load as it is, with no arithmetic before: the value reaches
-     * whatever waits on it sooner, such as the branch on its top bit in the
-     * standard conversions of 64-bit values to floating point. */
-    ptrdiff_t cursor;
+    /* Private. The read position idx (the number of words of the current
+     * block already drawn, 0 to 624) counted from the end of the block, as
+     * idx - 624, from -624 to 0: the next draw takes
+     * words[624 + idx_from_end], and 0 means the block is used up, which is
+     * also what a zeroed, unseeded generator holds. Counted from the end and
+     * as wide as a pointer, it goes into the draw's load as it is, with no
+     * arithmetic before: the value reaches whatever waits on it sooner, such
+     * as the branch on its top bit in the standard conversions of 64-bit
+     * values to floating point. */
+    ptrdiff_t idx_from_end;
     /* Private. 0 until the first seeding or load of a seeded state, then 1. */
     int32_t seeded;
 };
 
 /* The process-wide generator, unseeded at program start. */
-extern sfmt_generator sfmt_state;
+extern SFMT_API sfmt_generator sfmt_state;
 
 /* The library's side of the draws: tests "initialized" (and, for 64 bits,
  * "idx % 2 == 0"), stops if one fails, and otherwise renews the state if the
- * block is used up; returns the cursor then, which it has also stored.
+ * block is used up; returns idx_from_end then, which it has also stored.
  *
  * The draws read the position once, and after a call take it from the
  * call's result: in a loop of draws the compiler can then hold it in a
  * register, storing it as it goes but never reading it back, so that a draw
  * does not wait on the store of the draw before. The value is read before
  * the new position is made: the position then lives in one register, where
- * making the new one first costs a copy in every pass of the loop (seven
- * operations a draw instead of six, which is what a processor that issues
- * six a cycle notices). */
-ptrdiff_t sfmt_private_refill32(sfmt_generator *g);
-ptrdiff_t sfmt_private_refill64(sfmt_generator *g);
+ * making the new one first costs a copy in every pass of the loop, one more
+ * operation in every draw. */
+SFMT_API ptrdiff_t sfmt_private_refill32(sfmt_generator *g);
+SFMT_API ptrdiff_t sfmt_private_refill64(sfmt_generator *g);
 
 static inline uint32_t sfmt_generator_next32(sfmt_generator *g) {
-    ptrdiff_t cursor = g->cursor;
-    if (SFMT_PRIVATE_UNLIKELY(cursor == 0)) {
-        cursor = sfmt_private_refill32(g);
+    ptrdiff_t idx_from_end = g->idx_from_end;
+    if (SFMT_PRIVATE_UNLIKELY(idx_from_end == 0)) {
+        idx_from_end = sfmt_private_refill32(g);
     }
     {
-        const uint32_t value = g->words[SFMT_PRIVATE_N32 + cursor];
-        g->cursor = cursor + 1;
+        const uint32_t value = g->words[SFMT_PRIVATE_N32 + idx_from_end];
+        g->idx_from_end = idx_from_end + 1;
         return value;
     }
 }
 
 static inline uint64_t sfmt_generator_next64(sfmt_generator *g) {
-    ptrdiff_t cursor = g->cursor;
+    ptrdiff_t idx_from_end = g->idx_from_end;
     const uint32_t *word;
-    if (SFMT_PRIVATE_UNLIKELY(cursor == 0 || cursor % 2 != 0)) {
-        cursor = sfmt_private_refill64(g);
+    if (SFMT_PRIVATE_UNLIKELY(idx_from_end == 0 || idx_from_end % 2 != 0)) {
+        idx_from_end = sfmt_private_refill64(g);
     }
-    word = g->words + SFMT_PRIVATE_N32 + cursor;
+    word = g->words + SFMT_PRIVATE_N32 + idx_from_end;
     {
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         /* The two words in memory are the value's low and high halves: one
@@ -331,7 +362,7 @@ static inline uint64_t sfmt_generator_next64(sfmt_generator *g) {
 #else
         const uint64_t value = word[0] | SFMT_PRIVATE_CAST(uint64_t, word[1]) << 32;
 #endif
-        g->cursor = cursor + 2;
+        g->idx_from_end = idx_from_end + 2;
         return value;
     }
 }

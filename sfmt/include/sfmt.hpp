@@ -59,7 +59,7 @@ void seed_from(sfmt_generator &g, Sseq &q) {
 // different states with the same future; this is why the saved words are
 // not compared.
 inline bool equal(const sfmt_generator &a, const sfmt_generator &b) {
-    if (a.cursor % 4 != b.cursor % 4) {
+    if (a.idx_from_end % 4 != b.idx_from_end % 4) {
         return false;
     }
     sfmt_generator future_a = a;
@@ -244,14 +244,14 @@ class basic_engine {
     }
 
     // Moves on by n results, as n calls would: block by block over a short
-    // distance, in one jump over a long one (from a few million results on,
-    // where the jump is the quicker).
+    // distance, in one jump over a long one (where the jump is the
+    // quicker).
     void discard(unsigned long long n) {
         advance(n);
     }
 
-    // The same as discard(n), for any n below 2^64: some tens of
-    // milliseconds at most, whatever n.
+    // The same as discard(n), for any n below 2^64, in a time that does not
+    // grow with n.
     void advance(unsigned long long n) {
         width::advance(generator_, n);
     }
@@ -274,7 +274,7 @@ class basic_engine {
     }
     void generate(result_type *first, result_type *last) {
         std::size_t n = static_cast<std::size_t>(last - first);
-        for (; n > 0 && generator_.cursor != 0; n--) {
+        for (; n > 0 && generator_.idx_from_end != 0; n--) {
             *first++ = (*this)();
         }
         while (n >= width::fill_least) {

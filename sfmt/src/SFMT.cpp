@@ -2,10 +2,11 @@
 // set of Mersenne exponent 19937.
 //
 // Reading order: constants, block renewal and fills (the recursion itself is
-// in sfmt_recursion.h and sfmt_vector.h, its paths in sfmt_paths.cpp),
-// seeding and period certification, then the operations built on them. Every
-// operation works on a generator value; the process-wide operations are the
-// same operations on one generator in static storage.
+// in sfmt_recursion.h, sfmt_vector128.h and sfmt_avx2.h, its paths in
+// sfmt_paths.cpp), seeding and period certification, then the operations
+// built on them. Every operation works on a generator value; the
+// process-wide operations are the same operations on one generator in static
+// storage.
 // The library defines the draws as functions too, for programs that call them.
 #define SFMT_NO_INLINE_DRAWS
 #include "SFMT.h"
@@ -34,12 +35,12 @@ constexpr uint32_t MIX1_MULTIPLIER = 1664525U;
 constexpr uint32_t MIX2_MULTIPLIER = 1566083941U;
 constexpr int MIX_SHIFT = 27;
 
-// The saved form: the words, the read position, the seeded flag.
-constexpr int SAVED_POSITION = N32;
+// The saved form: the words, the read position idx, the seeded flag.
+constexpr int SAVED_IDX = N32;
 constexpr int SAVED_SEEDED = N32 + 1;
 
 static_assert(SFMT_PRIVATE_N32 == N32, "the header's inline draws must see the same state size");
-static_assert(SFMT_SAVED_WORDS == N32 + 2, "the saved form is the words, position and flag");
+static_assert(SFMT_SAVED_WORDS == N32 + 2, "the saved form is the words, idx and flag");
 
 } // namespace
 
@@ -48,15 +49,15 @@ extern "C" {
 sfmt_generator sfmt_state;
 }
 
-namespace {
-
 // ---- Block renewal and fills ------------------------------------------------
 
 // The renewal and the fills run on the path that sfmt_paths.cpp chooses: the
 // templates of sfmt_blocks.h over one kind of lane.
-void regenerate(sfmt_generator *g) {
+void sfmt_regenerate(sfmt_generator *g) {
     sfmt_path_in_use()->regenerate(g);
 }
+
+namespace {
 
 // ---- Seeding ----------------------------------------------------------------
 
@@ -126,10 +127,6 @@ void sfmt_certify_period(sfmt_generator *g) {
     }
 }
 
-void sfmt_regenerate(sfmt_generator *g) {
-    regenerate(g);
-}
-
 // ---- Operations -------------------------------------------------------------
 
 extern "C" {
@@ -141,7 +138,7 @@ void sfmt_generator_seed(sfmt_generator *g, uint32_t seed) {
         e = SEED_MULTIPLIER * (e ^ (e >> 30)) + static_cast<uint32_t>(n);
         g->words[n] = e;
     }
-    g->cursor = 0;
+    sfmt_set_idx(g, N32);
     sfmt_certify_period(g);
     g->seeded = 1;
 }
@@ -184,7 +181,7 @@ void sfmt_generator_seed_array(sfmt_generator *g, const uint32_t *seed_words, in
         i = (i + 1) % N32;
     }
 
-    g->cursor = 0;
+    sfmt_set_idx(g, N32);
     sfmt_certify_period(g);
     g->seeded = 1;
 }
@@ -196,9 +193,9 @@ void sfmt_generator_seed_array(sfmt_generator *g, const uint32_t *seed_words, in
 ptrdiff_t sfmt_private_refill32(sfmt_generator *g) {
     const bool initialized = g->seeded != 0;
     SFMT_REQUIRE(initialized);
-    regenerate(g);
-    g->cursor = -N32;
-    return g->cursor;
+    sfmt_regenerate(g);
+    sfmt_set_idx(g, 0);
+    return g->idx_from_end;
 }
 
 ptrdiff_t sfmt_private_refill64(sfmt_generator *g) {
@@ -206,11 +203,11 @@ ptrdiff_t sfmt_private_refill64(sfmt_generator *g) {
     SFMT_REQUIRE(initialized);
     const int32_t idx = sfmt_idx(g);
     SFMT_REQUIRE(idx % 2 == 0);
-    if (g->cursor == 0) {
-        regenerate(g);
-        g->cursor = -N32;
+    if (idx == N32) {
+        sfmt_regenerate(g);
+        sfmt_set_idx(g, 0);
     }
-    return g->cursor;
+    return g->idx_from_end;
 }
 
 void sfmt_generator_fill32(sfmt_generator *g, uint32_t *array, int32_t size) {
@@ -229,14 +226,14 @@ void sfmt_generator_save(const sfmt_generator *g, uint32_t words[SFMT_SAVED_WORD
         return;
     }
     memcpy(words, g->words, sizeof g->words);
-    words[SAVED_POSITION] = static_cast<uint32_t>(sfmt_idx(g));
+    words[SAVED_IDX] = static_cast<uint32_t>(sfmt_idx(g));
     words[SAVED_SEEDED] = 1;
 }
 
 int sfmt_generator_load(sfmt_generator *g, const uint32_t words[SFMT_SAVED_WORDS]) {
-    const uint32_t position = words[SAVED_POSITION];
+    const uint32_t idx = words[SAVED_IDX];
     const uint32_t seeded = words[SAVED_SEEDED];
-    if (position > static_cast<uint32_t>(N32) || seeded > 1) {
+    if (idx > static_cast<uint32_t>(N32) || seeded > 1) {
         return 1;
     }
     if (seeded == 0) {
@@ -251,7 +248,7 @@ int sfmt_generator_load(sfmt_generator *g, const uint32_t words[SFMT_SAVED_WORDS
         return 1; // the recursion would give zeros for ever
     }
     memcpy(g->words, words, sizeof g->words);
-    sfmt_set_unread(g, N32 - static_cast<int32_t>(position));
+    sfmt_set_idx(g, static_cast<int32_t>(idx));
     g->seeded = 1;
     return 0;
 }

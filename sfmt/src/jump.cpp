@@ -39,8 +39,8 @@ namespace {
 // processor has carry-less multiplication, schoolbook on 64-bit words. Both
 // give the same bits; base_product_of() chooses.
 
-// The largest operands of each base product, as measured: below them a
-// Karatsuba step saves less than it costs.
+// The largest operands of each base product, found by timing the products:
+// below them a Karatsuba step saves less than it costs.
 constexpr int COMB_WORDS = 24;
 constexpr int CARRY_LESS_WORDS = 10;
 
@@ -380,19 +380,21 @@ uint64_t jump_threshold_blocks(product_path path) {
     return path == product_path::carry_less ? CARRY_LESS_THRESHOLD_BLOCKS : COMB_THRESHOLD_BLOCKS;
 }
 
-// The words left in the block, then whole blocks, the last of which may be
-// read in part: n - unread more words take ceil((n - unread) / N32)
-// renewals and leave the rest of the last block unread.
+// The rest of the block (the N32 - idx words not drawn yet), then whole
+// blocks, the last of which may be read in part: n - rest more words take
+// ceil((n - rest) / N32) renewals and leave idx at (n - rest) mod N32 in the
+// last block, or at its end.
 int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks, product_path path) {
     if (g->seeded == 0) {
         return 1;
     }
-    const uint64_t unread = static_cast<uint64_t>(sfmt_unread(g));
-    if (n < unread) {
-        sfmt_set_unread(g, sfmt_unread(g) - static_cast<int32_t>(n));
+    const int32_t idx = sfmt_idx(g);
+    const uint64_t rest = static_cast<uint64_t>(N32 - idx);
+    if (n < rest) {
+        sfmt_set_idx(g, idx + static_cast<int32_t>(n));
         return 0;
     }
-    n -= unread;
+    n -= rest;
     const uint64_t partial = n % N32;
     const uint64_t blocks = n / N32 + (partial != 0 ? 1 : 0);
     if (blocks < jump_from_blocks) {
@@ -402,7 +404,7 @@ int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks, prod
     } else if (blocks > 0) {
         jump_blocks(g, blocks, path);
     }
-    sfmt_set_unread(g, partial != 0 ? N32 - static_cast<int32_t>(partial) : 0);
+    sfmt_set_idx(g, partial != 0 ? static_cast<int32_t>(partial) : N32);
     return 0;
 }
 
@@ -418,11 +420,12 @@ constexpr uint32_t stream_mod_n32() {
 static_assert(STREAM_LOG2 == SFMT_STREAM_LOG2, "the stream jumps are those of the header");
 static_assert(STREAM_LOG2 >= 64, "a stream outlasts any single advance");
 
-// k streams are n = k 2^STREAM_LOG2 words, more than a block holds, so the
-// jump is again ceil((n - unread) / N32) blocks with u = (unread - n) mod
-// N32 words of the last one left unread. In lanes that is
-// (n - unread + u) / 4 = k 2^(STREAM_LOG2 - 2) + e, e = (u - unread) / 4 being
-// a small shift of the stream jumps' product.
+// k streams are n = k 2^STREAM_LOG2 words, more than a block holds, so with
+// rest = N32 - idx words of the block not drawn yet the jump is again
+// ceil((n - rest) / N32) blocks with u = (rest - n) mod N32 words of the last
+// one left, idx then N32 - u. In lanes that is (n - rest + u) / 4 =
+// k 2^(STREAM_LOG2 - 2) + e, e = (u - rest) / 4 being a small shift of the
+// stream jumps' product.
 int advance_streams(sfmt_generator *g, uint64_t k, product_path path) {
     if (g->seeded == 0) {
         return 1;
@@ -430,10 +433,10 @@ int advance_streams(sfmt_generator *g, uint64_t k, product_path path) {
     if (k == 0) {
         return 0;
     }
-    const int32_t unread = sfmt_unread(g);
+    const int32_t rest = N32 - sfmt_idx(g);
     const uint32_t words = static_cast<uint32_t>(k % N32) * stream_mod_n32() % N32;
-    const int32_t left = (unread + N32 - static_cast<int32_t>(words)) % N32;
-    const int32_t shift = (left - unread) / 4;
+    const int32_t left = (rest + N32 - static_cast<int32_t>(words)) % N32;
+    const int32_t shift = (left - rest) / 4;
 
     workspace w;
     w.path = path;
@@ -463,7 +466,7 @@ int advance_streams(sfmt_generator *g, uint64_t k, product_path path) {
         divide_by_x(jump);
     }
     jump_state(g, jump.word, MINIMAL_DEGREE);
-    sfmt_set_unread(g, left);
+    sfmt_set_idx(g, N32 - left);
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // The renewal of the state and the fills of a caller's array, written once
-// over a lane kind (sfmt_recursion.h, sfmt_vector.h); each path of
-// sfmt_paths.cpp is one kind put through them. Not installed.
+// over a lane kind (sfmt_recursion.h, sfmt_vector128.h, sfmt_avx2.h); each
+// path of sfmt_paths.cpp is one kind put through them. Not installed.
 #ifndef SFMT_BLOCKS_H
 #define SFMT_BLOCKS_H
 

@@ -6,18 +6,15 @@
 
 #include "SFMT.h"
 
-// The read position as the operations' conditions count it: the number of
-// words of the current block already drawn, 624 when it is used up.
+// The read position idx, as the operations' conditions ("idx == N32") and
+// the saved form count it: the number of words of the current block already
+// drawn, 0 to 624, and 624 when the block is used up. The generator keeps it
+// as idx - 624 (see SFMT.h); these two are the only conversions.
 inline int32_t sfmt_idx(const sfmt_generator *g) {
-    return static_cast<int32_t>(SFMT_PRIVATE_N32 + g->cursor);
+    return static_cast<int32_t>(SFMT_PRIVATE_N32 + g->idx_from_end);
 }
-
-// The words of the current block not drawn yet, 0 to 624, read and set.
-inline int32_t sfmt_unread(const sfmt_generator *g) {
-    return static_cast<int32_t>(-g->cursor);
-}
-inline void sfmt_set_unread(sfmt_generator *g, int32_t unread) {
-    g->cursor = -static_cast<ptrdiff_t>(unread);
+inline void sfmt_set_idx(sfmt_generator *g, int32_t idx) {
+    g->idx_from_end = static_cast<ptrdiff_t>(idx) - SFMT_PRIVATE_N32;
 }
 
 // Renews all 156 lanes in place, once: the next block of outputs.

@@ -2,7 +2,7 @@
 // the benchmark that look inside it. Not installed.
 //
 // A jump polynomial is a residue modulo m, the minimal polynomial of one lane
-// step T (sfmt/jump_polynomials.h): JUMP_WORDS words, bit i of word i / 64
+// step T (generated/jump_polynomials.h): JUMP_WORDS words, bit i of word i / 64
 // the coefficient of x^i. Since m(T) = 0, T^e equals g(T) for g = x^e mod m,
 // and g(T) applied to a state is the sum of the states i lanes on from it
 // over the coefficients g_i that are set.
@@ -10,7 +10,7 @@
 #define SFMT_JUMP_H
 
 #include "SFMT.h"
-#include "jump_polynomials.h"
+#include "generated/jump_polynomials.h"
 
 #include <stdint.h>
 
@@ -67,10 +67,9 @@ int advance_streams(sfmt_generator *g, uint64_t k, product_path path = fastest_p
 
 // Where sfmt_generator_advance starts to jump: from here on one jump takes
 // less time than the renewals on the vector paths, as bench/jump_bench.cpp
-// measures (BM_sfmt_blocks_by_*): about 20 million words with the comb, 10
-// million with carry-less products. (With the scalar renewal, three times
-// slower, the jump would win sooner; the cost of jumping a little late is a
-// few milliseconds at most.)
+// measures them (BM_sfmt_blocks_by_*); bench/RESULTS.md gives the figures.
+// (With the slower scalar renewal the jump would win sooner; jumping a little
+// late costs a small fraction of the advance.)
 constexpr uint64_t COMB_THRESHOLD_BLOCKS = 32768;
 constexpr uint64_t CARRY_LESS_THRESHOLD_BLOCKS = 16384;
 uint64_t jump_threshold_blocks(product_path path);

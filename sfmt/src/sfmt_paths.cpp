@@ -4,10 +4,11 @@
 // one to the portable scalar path and to the recorded outputs.
 #include "SFMT.h"
 
+#include "sfmt_avx2.h"
 #include "sfmt_blocks.h"
 #include "sfmt_internal.h"
 #include "sfmt_recursion.h"
-#include "sfmt_vector.h"
+#include "sfmt_vector128.h"
 
 #include <atomic>
 #include <string.h>

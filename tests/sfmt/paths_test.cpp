@@ -5,6 +5,7 @@
 // SFMT_TEST_PATH; these compare the paths directly.)
 #include "SFMT.h"
 #include "sfmt_internal.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr int N32 = 624;
+using namespace sfmt_test;
+
 constexpr uint32_t GUARD = 0x5a5a5a5aU;
 
 const sfmt_path &scalar_path() {
@@ -38,14 +40,8 @@ std::vector<const sfmt_path *> runnable_paths() {
 // A seeded generator whose 624 words are any bits at all: the recursion is
 // linear, so the paths must agree on every state, not only on seeded ones.
 sfmt_generator arbitrary_state(uint64_t seed) {
-    sfmt_generator g = {};
-    uint64_t x = seed;
-    for (uint32_t &word : g.words) {
-        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-        word = static_cast<uint32_t>(x >> 32);
-    }
-    g.seeded = 1;
-    return g;
+    test_words words{seed};
+    return raw_state(words, N32);
 }
 
 TEST(Paths, EveryPathRenewsAsTheScalarPathDoes) {
@@ -140,6 +136,8 @@ TEST(Paths, EveryPathFillsAsTheScalarPathDoes) {
 }
 
 TEST(Paths, OnlyAPathThatIsThereAndRunsCanBeChosen) {
+    // The path under test, given back at the end for the tests after this one.
+    const char *const under_test = sfmt_path_in_use()->name;
     ASSERT_EQ(sfmt_use_path("scalar"), 0);
     EXPECT_NE(sfmt_use_path("sse9"), 0);
     EXPECT_NE(sfmt_use_path(""), 0);
@@ -150,6 +148,7 @@ TEST(Paths, OnlyAPathThatIsThereAndRunsCanBeChosen) {
     }
     ASSERT_EQ(sfmt_use_path(nullptr), 0);
     EXPECT_NE(sfmt_path_in_use()->runs_here(), 0) << "the library's own choice runs here";
+    ASSERT_EQ(sfmt_use_path(under_test), 0);
 }
 
 } // namespace

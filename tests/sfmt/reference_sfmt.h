@@ -5,12 +5,15 @@
 #ifndef REFERENCE_SFMT_H
 #define REFERENCE_SFMT_H
 
+#include "sfmt_recursion.h"
+
 #include <cstdint>
 
 namespace reference {
 
-constexpr int LANES = 156;
-constexpr int N32 = 624;
+// The sizes are the library's own: the parameters of the algorithm.
+constexpr int LANES = sfmt_detail::LANES;
+constexpr int N32 = sfmt_detail::N32;
 
 struct lane {
     uint32_t word[4];

@@ -57,15 +57,16 @@ const generator_api APIS[] = {
      [] { return sfmt_generator_next_float(&value); }},
 };
 
-void draws32(const generator_api &g, int count) {
-    for (int n = 0; n < count; n++) {
-        g.next32();
-    }
-}
+// What a case does before the call that stops, and the call.
+enum class operation { next32, next64, fill32, fill64, next_double, next_float };
 
 struct stop_case {
     const char *name;
-    void (*call)(const generator_api &g);
+    bool seeded;    // seeded with 1 first
+    int next32s;    // then this many 32-bit draws
+    int next64s;    // and this many 64-bit draws
+    operation call; // then the call that stops
+    int32_t size;   // its size, for a fill
     const char *condition;
 };
 
@@ -77,119 +78,73 @@ void PrintTo(const stop_case &c, std::ostream *os) {
     *os << c.name << " (\"" << c.condition << "\")";
 }
 
+void run(const stop_case &c, const generator_api &g) {
+    if (c.seeded) {
+        g.seed(1);
+    }
+    for (int n = 0; n < c.next32s; n++) {
+        g.next32();
+    }
+    for (int n = 0; n < c.next64s; n++) {
+        g.next64();
+    }
+    switch (c.call) {
+    case operation::next32:
+        g.next32();
+        break;
+    case operation::next64:
+        g.next64();
+        break;
+    case operation::fill32:
+        g.fill32(words, c.size);
+        break;
+    case operation::fill64:
+        g.fill64(values, c.size);
+        break;
+    case operation::next_double:
+        g.next_double();
+        break;
+    case operation::next_float:
+        g.next_float();
+        break;
+    }
+}
+
+using op = operation;
+
 // In the failure table's order: next32, next64 1-2, fill32 1-4, fill64 1-4;
-// then the real numbers, which test only the first.
+// then the real numbers, which test only the first. A bad size on an
+// unseeded or a partly read generator shows that the earlier test comes
+// first; 623 draws leave an odd idx at the end of the block, where the test
+// comes before any renewal.
+// clang-format off
 const stop_case CASES[] = {
-    {"next32_unseeded", [](const generator_api &g) { g.next32(); }, "initialized"},
-    {"next64_unseeded", [](const generator_api &g) { g.next64(); }, "initialized"},
-    {"next64_after_one_next32",
-     [](const generator_api &g) {
-         g.seed(1);
-         g.next32();
-         g.next64();
-     },
-     "idx % 2 == 0"},
-    // Odd at the end of the block: the test comes before any renewal.
-    {"next64_after_623_next32",
-     [](const generator_api &g) {
-         g.seed(1);
-         draws32(g, 623);
-         g.next64();
-     },
-     "idx % 2 == 0"},
-    {"fill32_unseeded_with_a_bad_size", [](const generator_api &g) { g.fill32(words, 626); },
-     "initialized"},
-    {"fill32_unseeded_with_a_small_size", [](const generator_api &g) { g.fill32(words, -4); },
-     "initialized"},
-    {"fill32_after_623_next32",
-     [](const generator_api &g) {
-         g.seed(1);
-         draws32(g, 623);
-         g.fill32(words, 624);
-     },
-     "idx == N32"},
-    {"fill32_after_one_next32_with_a_bad_size",
-     [](const generator_api &g) {
-         g.seed(1);
-         g.next32();
-         g.fill32(words, 626);
-     },
-     "idx == N32"},
-    {"fill32_size_626",
-     [](const generator_api &g) {
-         g.seed(1);
-         g.fill32(words, 626);
-     },
-     "size % 4 == 0"},
-    {"fill32_size_minus_3",
-     [](const generator_api &g) {
-         g.seed(1);
-         g.fill32(words, -3);
-     },
-     "size % 4 == 0"},
-    {"fill32_size_620",
-     [](const generator_api &g) {
-         g.seed(1);
-         g.fill32(words, 620);
-     },
-     "size >= N32"},
-    {"fill32_size_0",
-     [](const generator_api &g) {
-         g.seed(1);
-         g.fill32(words, 0);
-     },
-     "size >= N32"},
-    {"fill32_size_minus_4",
-     [](const generator_api &g) {
-         g.seed(1);
-         g.fill32(words, -4);
-     },
-     "size >= N32"},
-    {"fill64_unseeded_with_a_bad_size", [](const generator_api &g) { g.fill64(values, 313); },
-     "initialized"},
-    {"fill64_unseeded_with_a_small_size", [](const generator_api &g) { g.fill64(values, -2); },
-     "initialized"},
-    {"fill64_after_623_next32",
-     [](const generator_api &g) {
-         g.seed(1);
-         draws32(g, 623);
-         g.fill64(values, 312);
-     },
-     "idx == N32"},
-    {"fill64_after_one_next64_with_a_bad_size",
-     [](const generator_api &g) {
-         g.seed(1);
-         g.next64();
-         g.fill64(values, 313);
-     },
-     "idx == N32"},
-    {"fill64_size_313",
-     [](const generator_api &g) {
-         g.seed(1);
-         g.fill64(values, 313);
-     },
-     "size % 2 == 0"},
-    {"fill64_size_minus_1",
-     [](const generator_api &g) {
-         g.seed(1);
-         g.fill64(values, -1);
-     },
-     "size % 2 == 0"},
-    {"fill64_size_310",
-     [](const generator_api &g) {
-         g.seed(1);
-         g.fill64(values, 310);
-     },
-     "size >= N64"},
-    {"fill64_size_minus_2",
-     [](const generator_api &g) {
-         g.seed(1);
-         g.fill64(values, -2);
-     },
-     "size >= N64"},
-    {"next_double_unseeded", [](const generator_api &g) { g.next_double(); }, "initialized"},
-    {"next_float_unseeded", [](const generator_api &g) { g.next_float(); }, "initialized"},
+    // name                                      seeded 32s 64s call        size  condition
+    {"next32_unseeded",                          false, 0,   0, op::next32,      0, "initialized"},
+    {"next64_unseeded",                          false, 0,   0, op::next64,      0, "initialized"},
+    {"next64_after_one_next32",                  true,  1,   0, op::next64,      0, "idx % 2 == 0"},
+    {"next64_after_623_next32",                  true,  623, 0, op::next64,      0, "idx % 2 == 0"},
+    {"fill32_unseeded_with_a_bad_size",          false, 0,   0, op::fill32,    626, "initialized"},
+    {"fill32_unseeded_with_a_small_size",        false, 0,   0, op::fill32,     -4, "initialized"},
+    {"fill32_after_623_next32",                  true,  623, 0, op::fill32,    624, "idx == N32"},
+    {"fill32_after_one_next32_with_a_bad_size",  true,  1,   0, op::fill32,    626, "idx == N32"},
+    {"fill32_size_626",                          true,  0,   0, op::fill32,    626, "size % 4 == 0"},
+    {"fill32_size_minus_3",                      true,  0,   0, op::fill32,     -3, "size % 4 == 0"},
+    {"fill32_size_620",                          true,  0,   0, op::fill32,    620, "size >= N32"},
+    {"fill32_size_0",                            true,  0,   0, op::fill32,      0, "size >= N32"},
+    {"fill32_size_minus_4",                      true,  0,   0, op::fill32,     -4, "size >= N32"},
+    {"fill64_unseeded_with_a_bad_size",          false, 0,   0, op::fill64,    313, "initialized"},
+    {"fill64_unseeded_with_a_small_size",        false, 0,   0, op::fill64,     -2, "initialized"},
+    {"fill64_after_623_next32",                  true,  623, 0, op::fill64,    312, "idx == N32"},
+    {"fill64_after_one_next64_with_a_bad_size",  true,  0,   1, op::fill64,    313, "idx == N32"},
+    {"fill64_size_313",                          true,  0,   0, op::fill64,    313, "size % 2 == 0"},
+    {"fill64_size_minus_1",                      true,  0,   0, op::fill64,     -1, "size % 2 == 0"},
+    {"fill64_size_310",                          true,  0,   0, op::fill64,    310, "size >= N64"},
+    {"fill64_size_minus_2",                      true,  0,   0, op::fill64,     -2, "size >= N64"},
+    {"next_double_unseeded",                     false, 0,   0, op::next_double, 0, "initialized"},
+    {"next_float_unseeded",                      false, 0,   0, op::next_float,  0, "initialized"},
 };
+// clang-format on
 
 #ifdef _WIN32
 // GoogleTest reads the captured stream back in text mode there, which folds
@@ -239,7 +194,7 @@ void with_unflushed_output(const stop_case &c, const generator_api &g) {
     std::fflush(stdout);
     dup2(fileno(stderr), fileno(stdout));
     std::printf("buffered, never flushed");
-    c.call(g);
+    run(c, g);
 }
 
 class AssertionStop : public testing::TestWithParam<std::tuple<generator_api, stop_case>> {};

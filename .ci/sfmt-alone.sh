@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# sfmt/ builds on its own: a consumer project (.ci/sfmt-alone) adds only
+# the library's directory, once with add_subdirectory and once by
+# FetchContent of this tree's commit, and its programs print the
+# generator's first output; then the library alone is configured, built
+# and installed as a project of its own (cmake -S sfmt).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$root/build-sfmt-alone
+jobs=$(nproc)
+
+source "$root/.ci/packages.sh"
+install_missing cmake g++ gcc git
+
+fail() {
+    echo "sfmt-alone: $*" >&2
+    exit 1
+}
+
+rm -rf "$build"
+version=$(sed -n 's/^#define SFMT_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' \
+    "$root/sfmt/include/SFMT.h" | paste -sd.)
+expected="$version 3291987582"
+
+# check <program>: it prints the version and the first output.
+check() {
+    local got
+    got=$("$1")
+    [[ $got == "$expected" ]] || fail "$1 printed '$got', not '$expected'"
+    echo "$1: $got"
+}
+
+echo "==> add_subdirectory(sfmt)"
+cmake -S "$root/.ci/sfmt-alone" -B "$build/subdirectory" -DSFMT_FROM=subdirectory \
+    "-DSFMT_SOURCE=$root/sfmt" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build/subdirectory" -j "$jobs"
+check "$build/subdirectory/consumer_c"
+check "$build/subdirectory/consumer_cpp"
+
+echo "==> FetchContent of the tree at $(git -C "$root" rev-parse --short HEAD)"
+cmake -S "$root/.ci/sfmt-alone" -B "$build/fetch" -DSFMT_FROM=fetch "-DSFMT_SOURCE=$root" \
+    "-DSFMT_TAG=$(git -C "$root" rev-parse HEAD)" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build/fetch" -j "$jobs"
+check "$build/fetch/consumer_c"
+check "$build/fetch/consumer_cpp"
+
+echo "==> the library as a project of its own"
+cmake -S "$root/sfmt" -B "$build/alone" -DCMAKE_BUILD_TYPE=Release -DSFMT_WERROR=ON
+cmake --build "$build/alone" -j "$jobs"
+cmake --install "$build/alone" --prefix "$build/prefix"
+for file in include/sfmt/SFMT.h lib/libsfmt.a lib/libsfmt.so.1 lib/cmake/sfmt/sfmtConfig.cmake \
+    lib/pkgconfig/sfmt.pc share/man/man3/sfmt.3; do
+    [[ -e $build/prefix/$file ]] || fail "the library alone did not install $file"
+done
+echo "sfmt-alone: all checks passed"
