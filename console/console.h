@@ -1,7 +1,8 @@
 // The console: everything the game needs from the platform, behind one small
-// interface. One file per platform implements it (console_posix.cpp,
-// console_windows.cpp) to the same contract; the game never touches a
-// terminal, a handle or a locale itself.
+// interface. Each platform implements it to the same contract
+// (console_posix.cpp and the parts it lists, console_windows.cpp), on top of
+// what they share (console_shared.h); the game never touches a terminal, a
+// handle or a locale itself.
 #ifndef TSUKURU_CONSOLE_H
 #define TSUKURU_CONSOLE_H
 
