@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -43,6 +44,38 @@ void prepare_child(int ignored_signal) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// The program's name and then `arguments`, as execve takes them; they
+// point into `arguments`.
+std::vector<char *> program_arguments(std::vector<std::string> &arguments) {
+    static char program_name[] = "tsukuru";
+    std::vector<char *> argv = {program_name};
+    for (std::string &argument : arguments) {
+        argv.push_back(&argument[0]);
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// In the child, before the program starts: the descriptors that the session
+// asks to be closed or opened.
+void prepare_descriptors(const session_options &options) {
+    if (options.close_stdout) {
+        close(STDOUT_FILENO);
+    }
+    if (options.open_descriptors > 0) {
+        struct rlimit limit = {};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        for (int fd = 3; fd <= options.open_descriptors; fd++) {
+            dup2(STDIN_FILENO, fd);
+        }
+    }
+    if (options.output_suspended) {
+        tcflow(STDIN_FILENO, TCOOFF); // the terminal, whatever standard output is
+    }
 }
 
 // Waits for a child with a deadline; kills it when the time is up.
@@ -129,17 +162,19 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
     std::vector<std::string> environment = child_environment(options.environment);
     std::vector<char *> envp = environment_pointers(environment);
     int error_pipe[2] = {-1, -1};
-    if (options.stderr_to_pipe && pipe(error_pipe) != 0) {
+    if ((options.stderr_to_pipe || options.stderr_without_reader) && pipe(error_pipe) != 0) {
         return false;
     }
-    struct winsize size = {24, 80, 0, 0};
+    struct winsize size = {24, options.columns, 0, 0};
+    std::vector<std::string> arguments = options.arguments;
+    std::vector<char *> argv = program_arguments(arguments);
     struct termios child_modes = modes;
     pid_ = forkpty(&master_, nullptr, &child_modes, &size);
     if (pid_ < 0) {
         return false;
     }
     if (pid_ == 0) {
-        if (options.stderr_to_pipe) {
+        if (options.stderr_to_pipe || options.stderr_without_reader) {
             dup2(error_pipe[1], STDERR_FILENO);
             close(error_pipe[0]);
             close(error_pipe[1]);
@@ -150,14 +185,18 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
             close(output);
         }
         prepare_child(options.ignored_signal);
-        char program_name[] = "tsukuru";
-        char *argv[] = {program_name, nullptr};
-        execve(TSUKURU_PROGRAM, argv, envp.data());
+        prepare_descriptors(options);
+        execve(options.program != nullptr ? options.program : TSUKURU_PROGRAM, argv.data(),
+               envp.data());
         _exit(127);
     }
     if (options.stderr_to_pipe) {
         close(error_pipe[1]);
         stderr_pipe_ = error_pipe[0];
+    }
+    if (options.stderr_without_reader) {
+        close(error_pipe[0]);
+        close(error_pipe[1]);
     }
     return true;
 }
@@ -343,6 +382,48 @@ bool pty_session::terminal_modes(struct termios *modes) const {
     return master_ >= 0 && tcgetattr(master_, modes) == 0;
 }
 
+bool pty_session::wait_for_key_mode(int timeout_ms) {
+    const long deadline = monotonic_ms() + timeout_ms;
+    while (monotonic_ms() < deadline) {
+        struct termios modes = {};
+        if (terminal_modes(&modes) && (modes.c_lflag & (ICANON | ECHO)) == 0) {
+            return true;
+        }
+        sleep_ms(2);
+    }
+    return false;
+}
+
+bool pty_session::resume_output() {
+    const char *slave_name = ptsname(master_);
+    const int slave = slave_name != nullptr ? open(slave_name, O_RDWR | O_NOCTTY) : -1;
+    const bool resumed = slave >= 0 && tcflow(slave, TCOON) == 0;
+    if (slave >= 0) {
+        close(slave);
+    }
+    return resumed;
+}
+
+size_t pty_session::type_until_full(char key) {
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    const std::string keys(256, key);
+    size_t taken = 0;
+    long last_taken = monotonic_ms();
+    // Full once the terminal has taken nothing for a while.
+    while (monotonic_ms() - last_taken < 200) {
+        const ssize_t written = write(master_, keys.data(), keys.size());
+        if (written > 0) {
+            taken += static_cast<size_t>(written);
+            last_taken = monotonic_ms();
+        } else {
+            sleep_ms(5);
+        }
+    }
+    fcntl(master_, F_SETFL, flags);
+    return taken;
+}
+
 void pty_session::hang_up() {
     close(master_);
     master_ = -1;
@@ -356,10 +437,12 @@ std::string pty_session::read_stderr(int timeout_ms) {
     return text;
 }
 
-detached_run run_without_terminal(int timeout_ms) {
+detached_run run_without_terminal(int timeout_ms, const std::vector<std::string> &arguments) {
     detached_run run = {false, 0, "", ""};
     std::vector<std::string> environment = child_environment({});
     std::vector<char *> envp = environment_pointers(environment);
+    std::vector<std::string> argument_copy = arguments;
+    std::vector<char *> argv = program_arguments(argument_copy);
     int out_pipe[2] = {-1, -1};
     int err_pipe[2] = {-1, -1};
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
@@ -379,9 +462,7 @@ detached_run run_without_terminal(int timeout_ms) {
             close(fd);
         }
         prepare_child(0);
-        char program_name[] = "tsukuru";
-        char *argv[] = {program_name, nullptr};
-        execve(TSUKURU_PROGRAM, argv, envp.data());
+        execve(TSUKURU_PROGRAM, argv.data(), envp.data());
         _exit(127);
     }
     close(out_pipe[1]);

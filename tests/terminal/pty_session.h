@@ -17,6 +17,13 @@ struct session_options {
     int ignored_signal = 0;               // set to SIG_IGN before the program starts
     bool stderr_to_pipe = false;          // standard error apart from the terminal
     const char *output_path = nullptr;    // standard output to this file, not the terminal
+    std::vector<std::string> arguments;   // given to the program after its name
+    unsigned short columns = 80;          // the terminal's width (24 rows)
+    const char *program = nullptr;        // another program than the game, such as a probe
+    bool close_stdout = false;            // standard output closed, as by `>&-`
+    bool stderr_without_reader = false;   // standard error a pipe whose reader has gone
+    bool output_suspended = false;        // the terminal's output suspended (tcflow TCOOFF)
+    int open_descriptors = 0;             // descriptors 0 up to this one open at the start
 };
 
 // Terminal modes the program must leave as they were: the usual cooked modes
@@ -59,6 +66,14 @@ class pty_session {
     // Until the program has stopped (its status in *status).
     bool wait_for_stop(int *status, int timeout_ms = WAIT_MS);
     bool terminal_modes(struct termios *modes) const;
+    // Until the terminal is in the program's key-reading mode (no echo, no
+    // line editing), whatever the program is doing.
+    bool wait_for_key_mode(int timeout_ms = WAIT_MS);
+    // Resumes the terminal's suspended output (tcflow TCOON on its slave side).
+    bool resume_output();
+    // Writes bytes into the terminal as long as it takes them without
+    // blocking, the program's output left unread; returns how many it took.
+    size_t type_until_full(char key);
     void hang_up();
     std::string read_stderr(int timeout_ms = WAIT_MS);
 
@@ -89,7 +104,8 @@ struct detached_run {
     std::string out;
     std::string err;
 };
-detached_run run_without_terminal(int timeout_ms = WAIT_MS);
+detached_run run_without_terminal(int timeout_ms = WAIT_MS,
+                                  const std::vector<std::string> &arguments = {});
 
 // The lines of a text with each line feed as the terminal shows it (CR LF).
 std::string as_terminal_shows(const std::string &text);
