@@ -16,7 +16,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
-#include <sys/select.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -124,10 +123,6 @@ bool handle_signals() {
     if (pipe(wake) != 0) {
         return false;
     }
-    if (wake[0] >= FD_SETSIZE) {
-        errno = EMFILE;
-        return false;
-    }
     for (int fd : wake) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -181,32 +176,28 @@ bool wait_until_ready(int fd, short events, int timeout_ms) {
         if (for_keys && !hold_key_mode()) {
             continue;
         }
-        struct timeval left = {};
+        int left = -1;
         if (timeout_ms >= 0) {
             const long remaining = deadline - now_ms();
             if (remaining <= 0) {
                 return false;
             }
-            left.tv_sec = remaining / 1000;
-            left.tv_usec = static_cast<suseconds_t>(remaining % 1000 * 1000);
+            left = static_cast<int>(remaining);
         }
-        fd_set readable;
-        fd_set writable;
-        FD_ZERO(&readable);
-        FD_ZERO(&writable);
-        FD_SET(fd, (events & POLLIN) != 0 ? &readable : &writable);
-        FD_SET(wake[0], &readable);
-        const int highest = fd > wake[0] ? fd : wake[0];
-        const int result =
-            select(highest + 1, &readable, &writable, nullptr, timeout_ms >= 0 ? &left : nullptr);
+        // poll, not select: the descriptors may lie beyond FD_SETSIZE when
+        // the game starts with many open.
+        struct pollfd ready[2] = {{fd, events, 0}, {wake[0], POLLIN, 0}};
+        const int result = poll(ready, 2, left);
         if (result < 0 && errno != EINTR) {
             if (for_keys) {
-                console_fail(FAILURE_READ_KEY, "the terminal cannot be read", "select /dev/tty",
+                console_fail(FAILURE_READ_KEY, "the terminal cannot be read", "poll /dev/tty",
                              strerror(errno));
             }
-            console_fail(FAILURE_WRITE_OUTPUT, nullptr, "select standard output", strerror(errno));
+            console_fail(FAILURE_WRITE_OUTPUT, nullptr, "poll standard output", strerror(errno));
         }
-        if (result > 0 && (FD_ISSET(fd, &readable) || FD_ISSET(fd, &writable))) {
+        // An error or a hang-up of fd counts as ready: the read or write that
+        // follows tells which.
+        if (result > 0 && ready[0].revents != 0) {
             return true;
         }
     }

@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <string.h>
-#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -74,10 +73,6 @@ bool take_terminal(terminal_failure *failure) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         *failure = {"no controlling terminal", TERMINAL_PATH, errno};
-        return false;
-    }
-    if (fd >= FD_SETSIZE) {
-        *failure = {"the terminal cannot be set up", TERMINAL_PATH, EMFILE};
         return false;
     }
     terminal.fd = fd;

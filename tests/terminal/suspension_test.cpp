@@ -1,0 +1,1 @@
+// Stops and continues of the game on a pseudo-terminal.
