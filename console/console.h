@@ -12,6 +12,14 @@
 // longer one is cut after its last whole character, never inside one.
 constexpr int CONSOLE_TEXT_MAX = 4095;
 
+// Takes the console for the game, before anything is written: the output's
+// character set decided, and the console put into the key-reading mode (see
+// console_read_key) at once, so that keys typed while the first screen
+// prints are keys like any other. When there is no console to take, nothing
+// is said yet: the first key read reports it. Called once, first; a program
+// that does not call it gets the console taken at its first key read.
+void console_start(void);
+
 // Writes printf-style formatted text to standard output. The format and the
 // %s arguments are UTF-8 in the source; the platform writes them in the
 // character set its console expects (UTF-8, or code page 932 bytes). The
@@ -33,13 +41,12 @@ void console_print(const char *format, ...);
 // then, at the next call and without waiting, its PC extended code (Up 72,
 // Down 80, Page Down 81, F1 59, ...).
 //
-// The first call puts the console into the key-reading mode (no echo, no
-// line editing, no signal, flow-control or literal-next keys) and the
-// console stays in it until the process ends, so that keys typed while the
-// game prints are keys like any other. Its modes come back on every way
-// out: console_exit, a failure of the console, a signal that ends the
-// process, and a suspension of the process (after which the mode is taken
-// again).
+// console_start (or else the first call) puts the console into the
+// key-reading mode (no echo, no line editing, no signal, flow-control or
+// literal-next keys) and the console stays in it until the process ends, so that keys typed while
+// the game prints are keys like any other. Its modes come back on every way out: console_exit, a
+// failure of the console, a signal that ends the process, and a suspension of the process (after
+// which the mode is taken again).
 //
 // When the console cannot be read, it does not return: it reports the cause
 // in one line on standard error (failure.h) and ends the process with

@@ -16,16 +16,18 @@
 namespace {
 
 key_queue keys = {};
+bool started = false;
 bool terminal_taken = false;
+terminal_failure failure = {}; // why the terminal could not be taken, for the first read
 
-void hold_terminal() {
+void start() {
+    started = true;
     prepare_output();
-    terminal_failure failure = {};
-    if (!take_terminal(&failure)) {
-        console_fail(FAILURE_READ_KEY, failure.cause, failure.call, strerror(failure.error));
+    terminal_taken = take_terminal(&failure);
+    if (terminal_taken) {
+        atexit(give_back_terminal);
+        hold_key_mode(); // interrupted from the background, the first wait takes it
     }
-    atexit(give_back_terminal);
-    terminal_taken = true;
 }
 
 } // namespace
@@ -48,6 +50,12 @@ void console_platform_give_back() {
     give_back_terminal();
 }
 
+void console_start(void) {
+    if (!started) {
+        start();
+    }
+}
+
 void console_print(const char *format, ...) {
     prepare_output();
     va_list arguments;
@@ -63,8 +71,9 @@ int console_read_key(void) {
     if (key_queue_take(&keys, &code)) {
         return code;
     }
+    console_start();
     if (!terminal_taken) {
-        hold_terminal();
+        console_fail(FAILURE_READ_KEY, failure.cause, failure.call, strerror(failure.error));
     }
     const key_decoding key = next_key();
     key_queue_put(&keys, key.codes, key.count, 0);

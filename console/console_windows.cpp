@@ -270,31 +270,52 @@ bool take_event(const INPUT_RECORD &event) {
 // virtual-terminal input, so that cursor and function keys arrive as key
 // events (with it, F2 would arrive as ESC O Q) even when a parent program
 // left that flag on.
-void enter_key_mode() {
+// False, with *cause and *call, when there is no console to take.
+bool enter_key_mode(const char **cause, const char **call) {
     const HANDLE input =
         CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
     if (input == INVALID_HANDLE_VALUE) {
-        fail_key_read("no console", "CreateFileW CONIN$");
+        *cause = "no console";
+        *call = "CreateFileW CONIN$";
+        return false;
     }
     keys.input = input;
     if (!GetConsoleMode(input, &keys.saved_mode)) {
-        fail_key_read("CONIN$ is not a console", "GetConsoleMode CONIN$");
+        *cause = "CONIN$ is not a console";
+        *call = "GetConsoleMode CONIN$";
+        return false;
     }
     const DWORD key_mode =
         keys.saved_mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
                                               ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
     if (!SetConsoleMode(input, key_mode)) {
-        fail_key_read("the console's input mode cannot be set", "SetConsoleMode CONIN$");
+        *cause = "the console's input mode cannot be set";
+        *call = "SetConsoleMode CONIN$";
+        return false;
     }
     keys.held = true;
     SetConsoleCtrlHandler(on_console_event, TRUE);
     atexit(leave_key_mode);
+    return true;
 }
 
+// Whether console_start has run, and why it could not take the console.
+struct start_record {
+    bool started;
+    bool failed;
+    const char *cause;
+    const char *call;
+    DWORD error;
+};
+
+start_record start;
+
 void wait_for_key_press() {
-    if (!keys.held) {
-        enter_key_mode();
+    console_start();
+    if (start.failed) {
+        SetLastError(start.error);
+        fail_key_read(start.cause, start.call);
     }
     for (;;) {
         INPUT_RECORD event;
@@ -329,6 +350,18 @@ void console_platform_write_error(const char *bytes, int length) {
 
 void console_platform_give_back() {
     leave_key_mode();
+}
+
+void console_start(void) {
+    if (start.started) {
+        return;
+    }
+    start.started = true;
+    if (!output.probed) {
+        probe_output();
+    }
+    start.failed = !enter_key_mode(&start.cause, &start.call);
+    start.error = start.failed ? GetLastError() : 0;
 }
 
 void console_print(const char *format, ...) {

@@ -1,6 +1,7 @@
 // How the game takes its terminal and gives it back, on a pseudo-terminal:
-// with many descriptors open at the start.
+// before its first output, with many descriptors open at the start.
 #include "game_screen.h"
+#include "key_codes.h"
 #include "pty_session.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,23 @@
 #include <sys/resource.h>
 
 namespace {
+
+// The terminal's output is suspended from the start, so the game cannot get
+// its first screen out: keys typed meanwhile must already meet the
+// key-reading mode, neither echoed nor taken as a signal (Ctrl+C).
+TEST(TerminalStart, KeysTypedBeforeTheFirstScreenAreKeys) {
+    session_options options;
+    options.output_suspended = true;
+    const struct termios before = starting_modes();
+    pty_session session;
+    ASSERT_TRUE(session.start(before, options));
+    ASSERT_TRUE(session.wait_for_key_mode()) << "the terminal is not taken before the output";
+    EXPECT_EQ(session.output(), "");
+    ASSERT_TRUE(session.type("x\x03Q"));
+    ASSERT_TRUE(session.resume_output());
+    ASSERT_TRUE(session.type_keys({"k"})) << session.output();
+    expect_clean_exit(session, before, model_screen({'x', KEY_CTRL_C, 'Q', 'k'}));
+}
 
 // Descriptors beyond what select can wait on (FD_SETSIZE, 1024): the
 // terminal and the wake-up pipe are opened above them.
