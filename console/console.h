@@ -12,12 +12,15 @@
 // longer one is cut after its last whole character, never inside one.
 constexpr int CONSOLE_TEXT_MAX = 4095;
 
-// Takes the console for the game, before anything is written: the output's
-// character set decided, and the console put into the key-reading mode (see
-// console_read_key) at once, so that keys typed while the first screen
-// prints are keys like any other. When there is no console to take, nothing
-// is said yet: the first key read reports it. Called once, first; a program
-// that does not call it gets the console taken at its first key read.
+// Takes the console for the game, before anything else is opened or
+// written: descriptors 0 to 2 made open (to /dev/null where they were
+// closed, so that a closed standard output fails as output that cannot be
+// written), the output's character set decided, and the console put into
+// the key-reading mode (see console_read_key) at once, so that keys typed
+// while the first screen prints are keys like any other. When there is no
+// console to take, nothing is said yet: the first key read reports it.
+// Called once, first; a program that does not call it gets the console
+// taken at its first key read.
 void console_start(void);
 
 // Writes printf-style formatted text to standard output. The format and the

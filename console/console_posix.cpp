@@ -7,6 +7,7 @@
 #include "posix_console.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,8 +21,24 @@ bool started = false;
 bool terminal_taken = false;
 terminal_failure failure = {}; // why the terminal could not be taken, for the first read
 
+// A descriptor of 0 to 2 that is closed would be the next one opened, and
+// the terminal or a pipe would take the place of standard output. Each is
+// opened to /dev/null instead, read-only, so that a write to a closed
+// standard output or error still fails as it would have (EBADF).
+void open_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = open("/dev/null", O_RDONLY);
+            if (opened >= 0 && opened != fd) {
+                close(opened); // fd was taken meanwhile: nothing left to keep free
+            }
+        }
+    }
+}
+
 void start() {
     started = true;
+    open_standard_descriptors();
     prepare_output();
     terminal_taken = take_terminal(&failure);
     if (terminal_taken) {

@@ -1,5 +1,6 @@
 // How the game takes its terminal and gives it back, on a pseudo-terminal:
-// before its first output, with many descriptors open at the start.
+// before its first output, with standard output closed or many descriptors
+// open at the start.
 #include "game_screen.h"
 #include "key_codes.h"
 #include "pty_session.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -25,6 +27,28 @@ TEST(TerminalStart, KeysTypedBeforeTheFirstScreenAreKeys) {
     ASSERT_TRUE(session.resume_output());
     ASSERT_TRUE(session.type_keys({"k"})) << session.output();
     expect_clean_exit(session, before, model_screen({'x', KEY_CTRL_C, 'Q', 'k'}));
+}
+
+// `tsukuru >&-`: the terminal must not become standard output; the game
+// plays unseen and ends as output that cannot be written does.
+TEST(TerminalStart, ClosedStandardOutputIsAnOutputFailure) {
+    session_options options;
+    options.close_stdout = true;
+    options.stderr_to_pipe = true;
+    const struct termios before = starting_modes();
+    pty_session session;
+    ASSERT_TRUE(session.start(before, options));
+    ASSERT_TRUE(session.wait_until_waiting_for_key());
+    ASSERT_TRUE(session.type("Qk"));
+    int status = 0;
+    ASSERT_TRUE(session.wait_for_exit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_EQ(session.read_stderr(),
+              "tsukuru: cannot write the output (write standard output: Bad file descriptor)\n");
+    EXPECT_EQ(session.output(), "") << "nothing on the terminal";
+    struct termios after = {};
+    ASSERT_TRUE(session.terminal_modes(&after));
+    EXPECT_EQ(modes_difference(before, after), "");
 }
 
 // Descriptors beyond what select can wait on (FD_SETSIZE, 1024): the
