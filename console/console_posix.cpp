@@ -8,6 +8,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
@@ -50,6 +51,14 @@ void start() {
 } // namespace
 
 void console_platform_write_error(const char *bytes, int length) {
+    // A standard error whose reader has gone would end the process with
+    // SIGPIPE before it could exit with the failure's status: the line is
+    // dropped instead. The process ends right after, so the changed action
+    // matters to no one else.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
     while (length > 0) {
         const ssize_t written = write(STDERR_FILENO, bytes, static_cast<size_t>(length));
         if (written < 0 && errno == EINTR) {

@@ -1,12 +1,14 @@
 // How the game takes its terminal and gives it back, on a pseudo-terminal:
 // before its first output, with standard output closed or many descriptors
 // open at the start.
+#include "case_name.h"
 #include "game_screen.h"
 #include "key_codes.h"
 #include "pty_session.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -50,6 +52,46 @@ TEST(TerminalStart, ClosedStandardOutputIsAnOutputFailure) {
     ASSERT_TRUE(session.terminal_modes(&after));
     EXPECT_EQ(modes_difference(before, after), "");
 }
+
+struct unheard_case {
+    const char *name;
+    bool hang_up;       // the terminal goes away during a wait, its signal ignored
+    const char *output; // else standard output to this file, and "Qk" typed
+};
+
+void PrintTo(const unheard_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const unheard_case UNHEARD[] = {
+    {"read_fails", true, nullptr},
+    {"output_fails", false, "/dev/full"},
+};
+
+class TerminalFailureUnheard : public ::testing::TestWithParam<unheard_case> {};
+
+// The failure's line cannot be written either (standard error a pipe
+// without a reader): the status is still 1, not death by SIGPIPE.
+TEST_P(TerminalFailureUnheard, StillEndsWithStatus1) {
+    const unheard_case &c = GetParam();
+    session_options options;
+    options.ignored_signal = c.hang_up ? SIGHUP : 0;
+    options.stderr_without_reader = true;
+    options.output_path = c.output;
+    pty_session session;
+    ASSERT_TRUE(session.start(starting_modes(), options));
+    ASSERT_TRUE(session.wait_until_waiting_for_key());
+    if (c.hang_up) {
+        session.hang_up();
+    } else {
+        ASSERT_TRUE(session.type("Qk"));
+    }
+    int status = 0;
+    ASSERT_TRUE(session.wait_for_exit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalFailureUnheard, ::testing::ValuesIn(UNHEARD), case_name());
 
 // Descriptors beyond what select can wait on (FD_SETSIZE, 1024): the
 // terminal and the wake-up pipe are opened above them.
