@@ -2,6 +2,7 @@
 // posix_console.h lists.
 #include "console.h"
 
+#include "SFMT.h"
 #include "console_shared.h"
 #include "failure.h"
 #include "posix_console.h"
@@ -44,6 +45,9 @@ void start() {
     terminal_taken = take_terminal(&failure);
     if (terminal_taken) {
         atexit(give_back_terminal);
+        // The generator's assertion stop ends the process without exit
+        // routines: it gives the modes back through this hook.
+        sfmt_set_stop_hook(give_back_terminal);
         hold_key_mode(); // interrupted from the background, the first wait takes it
     }
 }

@@ -21,6 +21,7 @@
 // console's close and break events).
 #include "console.h"
 
+#include "SFMT.h"
 #include "console_shared.h"
 #include "cp932.h"
 #include "failure.h"
@@ -362,6 +363,9 @@ void console_start(void) {
     }
     start.failed = !enter_key_mode(&start.cause, &start.call);
     start.error = start.failed ? GetLastError() : 0;
+    // The generator's assertion stop ends the process without exit
+    // routines: it gives the mode back through this hook.
+    sfmt_set_stop_hook(leave_key_mode);
 }
 
 void console_print(const char *format, ...) {

@@ -1,6 +1,7 @@
 // How the game takes its terminal and gives it back, on a pseudo-terminal:
 // before its first output, with standard output closed or many descriptors
-// open at the start.
+// open at the start, when the failure's line cannot be written, and at the
+// generator's assertion stop.
 #include "case_name.h"
 #include "game_screen.h"
 #include "key_codes.h"
@@ -92,6 +93,26 @@ TEST_P(TerminalFailureUnheard, StillEndsWithStatus1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalFailureUnheard, ::testing::ValuesIn(UNHEARD), case_name());
+
+// The generator's assertion stop ends the process at once, without exit
+// routines; the console's hook gives the terminal its modes back first.
+TEST(TerminalEnd, AssertionStopRestoresTheModes) {
+    session_options options;
+    options.program = CONSOLE_PROBE;
+    options.arguments = {"stop-after-a-key"};
+    options.stderr_to_pipe = true;
+    const struct termios before = starting_modes();
+    pty_session session;
+    ASSERT_TRUE(session.start(before, options));
+    ASSERT_TRUE(session.type_keys({"k"}));
+    int status = 0;
+    ASSERT_TRUE(session.wait_for_exit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
+    EXPECT_EQ(session.read_stderr().find("\r\nAssertion failed: initialized, file SFMT"), 0u);
+    struct termios after = {};
+    ASSERT_TRUE(session.terminal_modes(&after));
+    EXPECT_EQ(modes_difference(before, after), "");
+}
 
 // Descriptors beyond what select can wait on (FD_SETSIZE, 1024): the
 // terminal and the wake-up pipe are opened above them.
