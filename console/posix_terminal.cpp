@@ -28,6 +28,7 @@ const char TERMINAL_PATH[] = "/dev/tty";
 struct terminal_record {
     int fd = -1;                        // /dev/tty
     bool held = false;                  // the game holds the terminal in the key-reading mode
+    bool owns_modes = false;            // the modes found are not another game's key-reading mode
     struct termios saved = {};          // the modes found, to restore at every way out
     struct termios key = {};            // the key-reading mode
     volatile sig_atomic_t switched = 0; // the terminal is in the key-reading mode now
@@ -44,6 +45,14 @@ struct termios key_reading_modes(struct termios modes) {
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
     return modes;
+}
+
+// Whether modes are already the key-reading mode, as another game on the
+// same terminal leaves them while it plays.
+bool is_key_reading_mode(const struct termios &modes) {
+    const struct termios key = key_reading_modes(modes);
+    return key.c_lflag == modes.c_lflag && key.c_iflag == modes.c_iflag &&
+           key.c_cc[VMIN] == modes.c_cc[VMIN] && key.c_cc[VTIME] == modes.c_cc[VTIME];
 }
 
 // Enters the key-reading mode; TCSANOW, because TCSAFLUSH would throw away
@@ -81,6 +90,11 @@ bool take_terminal(terminal_failure *failure) {
         return false;
     }
     terminal.key = key_reading_modes(terminal.saved);
+    // Found in the key-reading mode, the modes are another game's (or were
+    // left so): restoring them would leave the shell without its own modes
+    // once that game has given them back, so this game leaves the modes
+    // alone altogether and plays in the mode it found.
+    terminal.owns_modes = !is_key_reading_mode(terminal.saved);
     terminal.charset = output_is_cp932() ? key_charset::cp932 : key_charset::utf8;
     if (!handle_signals()) {
         *failure = {"the terminal cannot be set up", "pipe", errno};
@@ -99,7 +113,7 @@ key_charset terminal_charset() {
 }
 
 bool hold_key_mode() {
-    return !terminal.held || terminal.switched || enter_key_mode();
+    return !terminal.held || !terminal.owns_modes || terminal.switched || enter_key_mode();
 }
 
 bool in_foreground() {
@@ -129,7 +143,7 @@ void suspend_terminal() {
 }
 
 void resume_terminal() {
-    if (terminal.held && in_foreground()) {
+    if (terminal.held && terminal.owns_modes && in_foreground()) {
         enter_key_mode();
     }
 }

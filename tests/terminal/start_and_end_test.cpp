@@ -3,6 +3,7 @@
 // open at the start, when the failure's line cannot be written, and at the
 // generator's assertion stop.
 #include "case_name.h"
+#include "child_process.h"
 #include "game_screen.h"
 #include "key_codes.h"
 #include "pty_session.h"
@@ -10,8 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -93,6 +99,58 @@ TEST_P(TerminalFailureUnheard, StillEndsWithStatus1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalFailureUnheard, ::testing::ValuesIn(UNHEARD), case_name());
+
+// The process of another game started in the background, read from the
+// file it was written to.
+pid_t read_pid(const std::string &path) {
+    std::ifstream file(path);
+    long pid = 0;
+    file >> pid;
+    return static_cast<pid_t>(pid);
+}
+
+// Two games on one terminal in one process group: the first takes the
+// key-reading mode, the second starts in it. The first ends while the
+// second plays and gives the terminal its modes back; the second, ending
+// later, must not put the first one's key-reading mode back over them.
+TEST(TerminalStart, SecondGameOnTheTerminalLeavesTheModesAlone) {
+    char pid_path[] = "/tmp/tsukuru-first-game-XXXXXX";
+    const int pid_file = mkstemp(pid_path);
+    ASSERT_GE(pid_file, 0);
+    close(pid_file);
+    // The shell waits until the first game holds the terminal, then becomes
+    // the second game.
+    session_options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c",
+                         "\"$0\" & echo $! >\"$1\"\n"
+                         "until stty -a | grep -q -- -icanon; do sleep 0.01; done\n"
+                         "exec \"$0\"\n",
+                         TSUKURU_PROGRAM, pid_path};
+    const struct termios before = starting_modes();
+    pty_session session;
+    ASSERT_TRUE(session.start(before, options));
+    ASSERT_TRUE(session.wait_until_waiting_for_key()) << session.output();
+    const pid_t first = read_pid(pid_path);
+    unlink(pid_path);
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(kill(first, SIGTERM), 0);
+    const long deadline = monotonic_ms() + WAIT_MS;
+    struct termios modes = {};
+    while (session.terminal_modes(&modes) && (modes.c_lflag & ICANON) == 0 &&
+           monotonic_ms() < deadline) {
+        sleep_ms(2);
+    }
+    ASSERT_NE(modes.c_lflag & ICANON, 0u) << "the first game did not give the modes back";
+    // The second game reads in the modes the first one left: a line.
+    ASSERT_TRUE(session.type("Q\r"));
+    int status = 0;
+    ASSERT_TRUE(session.wait_for_exit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    struct termios after = {};
+    ASSERT_TRUE(session.terminal_modes(&after));
+    EXPECT_EQ(modes_difference(before, after), "");
+}
 
 // The generator's assertion stop ends the process at once, without exit
 // routines; the console's hook gives the terminal its modes back first.
