@@ -42,13 +42,18 @@ bool output_is_cp932() {
 void console_platform_write_output(const char *bytes, int length) {
     while (length > 0) {
         const ssize_t written = write(STDOUT_FILENO, bytes, static_cast<size_t>(length));
+        const int error = errno;
+        // A signal that cut the write short leaves only a partial count to
+        // tell of it: the noted ones are taken after every write, or a stop
+        // would wait until the output is unblocked.
+        take_signals();
+        errno = error;
         if (written > 0) {
             bytes += written;
             length -= static_cast<int>(written);
             continue;
         }
         if (written < 0 && errno == EINTR) {
-            take_signals();
             continue;
         }
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

@@ -5,6 +5,11 @@
 // pipe; take_signals, called by that wait and after every write, acts on
 // them outside the handlers, where the keys typed ahead can be taken out of
 // the terminal before the process stops.
+//
+// A stop and a continue keep the order in which they came, as they would
+// for a process without handlers: a continue cancels a stop that is noted
+// but not yet taken, and a continue that comes while the stop is being
+// taken keeps the process from stopping (see take_stop).
 #include "posix_console.h"
 
 #include "console_shared.h"
@@ -38,7 +43,8 @@ constexpr int STOP_SIGNALS[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // Noted by the handlers, acted on by take_signals.
 volatile sig_atomic_t stop_noted = 0; // the stop signal, or 0
-volatile sig_atomic_t continue_noted = 0;
+volatile sig_atomic_t continues = 0;  // continues seen by the handler, counted on
+sig_atomic_t continues_taken = 0;     // the count take_signals has acted on
 
 int wake[2] = {-1, -1}; // the handlers write to wake[1], so that a wait wakes
 
@@ -65,7 +71,8 @@ void note_stop(int signal_number) {
 }
 
 void note_continue(int) {
-    continue_noted = 1;
+    continues = continues + 1;
+    stop_noted = 0; // a stop not yet taken is cancelled, as by the system
     wake_the_wait();
 }
 
@@ -93,22 +100,53 @@ void handle_signal(int signal_number, void (*handler)(int), bool even_if_ignored
     sigaction(signal_number, &action, nullptr);
 }
 
-// Stops the process as the stop signal's default action would. In an
-// orphaned process group (one that no shell watches, such as a program's
-// own pseudo-terminal session) that default does nothing, and SIGSTOP
-// stands in for it.
-void stop_process(int signal_number) {
-    struct sigaction default_action = {};
-    default_action.sa_handler = SIG_DFL;
-    sigemptyset(&default_action.sa_mask);
+void set_action(int signal_number, void (*handler)(int), struct sigaction *old = nullptr) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, old);
+}
+
+// Takes a noted stop: the terminal gets its modes back (suspend_terminal),
+// the process stops as the stop signal's default action would, and once
+// continued takes the key-reading mode again (resume_terminal).
+//
+// The stop signals stay blocked meanwhile, and the stop is raised while
+// they are: a continue that comes after the raise discards the pending
+// stop, as the system does, and one that came before it is seen in the
+// count, which also leaves the process running. In an orphaned process
+// group (one that no shell watches, such as a program's own pseudo-terminal
+// session) the default action of the stop signals does nothing, and
+// SIGSTOP stands in for it.
+void take_stop() {
+    sigset_t stops;
+    sigset_t before;
+    sigemptyset(&stops);
+    for (int stop : STOP_SIGNALS) {
+        sigaddset(&stops, stop); // SIGTTOU too: the modes may change from the background
+    }
+    sigprocmask(SIG_BLOCK, &stops, &before);
+    const sig_atomic_t continues_before = continues;
+    const int signal_number = stop_noted;
+    stop_noted = 0;
+    if (signal_number == 0) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        return; // a continue came first
+    }
+    suspend_terminal();
     struct sigaction ours = {};
-    continue_noted = 0;
-    sigaction(signal_number, &default_action, &ours);
-    raise(signal_number);
-    if (!continue_noted) {
-        raise(SIGSTOP);
+    set_action(signal_number, SIG_DFL, &ours);
+    raise(signal_number); // pending until the mask is restored
+    if (continues != continues_before) {
+        set_action(signal_number, SIG_IGN); // discards the pending stop
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr); // the stop takes effect here
+    if (continues == continues_before) {
+        raise(SIGSTOP); // neither stopped and continued, nor cancelled: orphaned
     }
     sigaction(signal_number, &ours, nullptr);
+    continues_taken = continues;
+    resume_terminal();
 }
 
 long now_ms() {
@@ -145,26 +183,12 @@ bool handle_signals() {
 }
 
 void take_signals() {
-    if (wake[0] < 0) {
-        return;
-    }
-    char drained[16];
-    while (read(wake[0], drained, sizeof drained) > 0) {
-    }
-    if (continue_noted) {
-        continue_noted = 0;
+    if (continues != continues_taken) {
+        continues_taken = continues;
         resume_key_mode();
     }
-    const int signal_number = stop_noted;
-    if (signal_number != 0) {
-        // A continue discards the stops that came before it, and so does
-        // this.
-        stop_noted = 0;
-        suspend_terminal();
-        stop_process(signal_number);
-        continue_noted = 0;
-        stop_noted = 0;
-        resume_terminal();
+    if (stop_noted != 0) {
+        take_stop();
     }
 }
 
@@ -172,6 +196,11 @@ bool wait_until_ready(int fd, short events, int timeout_ms) {
     const long deadline = now_ms() + timeout_ms;
     const bool for_keys = fd == terminal_fd();
     for (;;) {
+        // Drained before the signals are taken: a signal after this point
+        // leaves a byte that ends the wait below at once.
+        char drained[16];
+        while (read(wake[0], drained, sizeof drained) > 0) {
+        }
         take_signals();
         if (for_keys && !hold_key_mode()) {
             continue;

@@ -362,7 +362,7 @@ bool pty_session::wait_for_exit(int *status, int timeout_ms) {
     return true;
 }
 
-bool pty_session::wait_for_stop(int *status, int timeout_ms) {
+bool pty_session::wait_for_stop(int *status, int timeout_ms, bool reading_output) {
     const long deadline = monotonic_ms() + timeout_ms;
     while (monotonic_ms() < deadline) {
         const pid_t result = waitpid(pid_, status, WNOHANG | WUNTRACED);
@@ -373,7 +373,11 @@ bool pty_session::wait_for_stop(int *status, int timeout_ms) {
             exited_ = true;
             return false;
         }
-        read_output(2);
+        if (reading_output) {
+            read_output(2);
+        } else {
+            sleep_ms(2);
+        }
     }
     return false;
 }

@@ -63,8 +63,9 @@ class pty_session {
     // Until the program has ended; reads what is left of its output. Kills it
     // on timeout and returns false.
     bool wait_for_exit(int *status, int timeout_ms = WAIT_MS);
-    // Until the program has stopped (its status in *status).
-    bool wait_for_stop(int *status, int timeout_ms = WAIT_MS);
+    // Until the program has stopped (its status in *status); with
+    // reading_output false, its output is left unread meanwhile.
+    bool wait_for_stop(int *status, int timeout_ms = WAIT_MS, bool reading_output = true);
     bool terminal_modes(struct termios *modes) const;
     // Until the terminal is in the program's key-reading mode (no echo, no
     // line editing), whatever the program is doing.
