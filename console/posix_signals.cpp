@@ -93,10 +93,13 @@ void handle_signal(int signal_number, void (*handler)(int), bool even_if_ignored
         for (int other : ENDING_SIGNALS) {
             sigaddset(&action.sa_mask, other);
         }
-        for (int stop : STOP_SIGNALS) {
-            sigaddset(&action.sa_mask, stop);
-        }
     }
+    // The stop and continue handlers never run inside one another, so they
+    // note the signals in the order they came.
+    for (int stop : STOP_SIGNALS) {
+        sigaddset(&action.sa_mask, stop);
+    }
+    sigaddset(&action.sa_mask, SIGCONT);
     sigaction(signal_number, &action, nullptr);
 }
 
@@ -136,13 +139,18 @@ void take_stop() {
     suspend_terminal();
     struct sigaction ours = {};
     set_action(signal_number, SIG_DFL, &ours);
-    raise(signal_number); // pending until the mask is restored
+    // kill, not raise: raise blocks every signal around its call, and a
+    // continue held back there would be discarded by the stop unseen.
+    kill(getpid(), signal_number); // pending until the mask is restored
     if (continues != continues_before) {
         set_action(signal_number, SIG_IGN); // discards the pending stop
     }
     sigprocmask(SIG_SETMASK, &before, nullptr); // the stop takes effect here
     if (continues == continues_before) {
-        raise(SIGSTOP); // neither stopped and continued, nor cancelled: orphaned
+        // Neither stopped and continued, nor cancelled: an orphaned group.
+        // SIGSTOP cannot wait blocked, so a continue that comes between the
+        // test and the stop is lost; kill keeps that moment short.
+        kill(getpid(), SIGSTOP);
     }
     sigaction(signal_number, &ours, nullptr);
     continues_taken = continues;
