@@ -21,9 +21,16 @@ namespace {
 // Esc, which the game takes as any other key.
 constexpr int SEQUENCE_WAIT_MS = 500;
 
-// Room for keys typed ahead: more than a terminal's whole input queue (4 KiB
-// on Linux), so that a stop can take all of it out of the terminal.
-constexpr int PENDING_SIZE = 8192;
+// How far the reads for keys fill the bytes read ahead.
+constexpr int READ_AHEAD = 8192;
+
+// Room beyond that for a suspension, which takes out everything the
+// terminal holds: its input queue with what waits to enter it (about 20 KiB
+// on Linux, at most 64 KiB on the BSDs), so that none of it goes to the
+// shell or is lost.
+constexpr int SUSPENSION_ROOM = 65536 + 8192;
+
+constexpr int PENDING_SIZE = READ_AHEAD + SUSPENSION_ROOM;
 
 struct input_record {
     unsigned char pending[PENDING_SIZE] = {}; // bytes read ahead: pending[start..end)
@@ -44,24 +51,27 @@ int pending_length() {
     return input.end - input.start;
 }
 
+// Whether the reads for keys may read no more until keys are taken.
 bool pending_full() {
-    return pending_length() == PENDING_SIZE;
+    return pending_length() >= READ_AHEAD;
 }
 
-// Moves the pending bytes to the front of the buffer; returns the room left.
-int make_room() {
+// Moves the pending bytes to the front of the buffer; returns the room left
+// up to limit.
+int make_room(int limit) {
     if (input.start > 0) {
         memmove(input.pending, input.pending + input.start, static_cast<size_t>(pending_length()));
         input.end -= input.start;
         input.start = 0;
     }
-    return PENDING_SIZE - input.end;
+    return input.end < limit ? limit - input.end : 0;
 }
 
-// Reads what the terminal has without waiting; the count, 0 when it has
-// nothing now, -1 with errno at an error or at the end of input (errno 0).
-ssize_t read_available() {
-    const int room = make_room();
+// Reads what the terminal has without waiting, filling the bytes read ahead
+// up to limit; the count, 0 when it has nothing now (or there is no room),
+// -1 with errno at an error or at the end of input (errno 0).
+ssize_t read_available(int limit = READ_AHEAD) {
+    const int room = make_room(limit);
     if (room == 0) {
         return 0;
     }
@@ -153,6 +163,6 @@ key_decoding next_key() {
 }
 
 void take_typed_ahead() {
-    while (read_available() > 0) {
+    while (read_available(PENDING_SIZE) > 0) {
     }
 }
