@@ -149,7 +149,7 @@ key_decoding next_key() {
         key_decoding key = key_decode(input.pending + input.start, pending_length(),
                                       !pending_full(), terminal_charset());
         if (key.consumed == 0) {
-            if (read_more(SEQUENCE_WAIT_MS)) {
+            if (read_more(key.without_time_limit ? -1 : SEQUENCE_WAIT_MS)) {
                 continue;
             }
             // Nothing more came (a stop on the way may have moved the bytes).

@@ -103,6 +103,19 @@ const typing_case TYPING[] = {
      false,
      60},
     {"unfinished_sequence_is_one_key", {"\x1b[1;", "Q", "k"}, {KEY_UNKNOWN, 'Q', 'k'}},
+    // SOS, PM and APC strings, and a mouse report with UTF-8 coordinates
+    // (mode 1005): each is one key press, none of the letters inside acts.
+    {"terminal_strings_are_one_key_each",
+     {"\x1bXzQ\x1b\\", "\x1b^zxcQ\x1b\\", "\x1b_Gi=1;OK\x1b\\", "\x1b[M \xd0\x90\xd0\x91", "Q",
+      "k"},
+     {KEY_UNKNOWN, KEY_UNKNOWN, KEY_UNKNOWN, KEY_UNKNOWN, 'Q', 'k'}},
+    // ゲ (83 51) over a link slower than the wait for an escape sequence's
+    // rest: still one key, never its trail byte's Q.
+    {"slow_cp932_character_is_one_key",
+     {"c", "\x83\x51", "Q", "k"},
+     {'c', 0x83, 'Q', 'k'},
+     true,
+     700},
 };
 
 class TerminalTyping : public ::testing::TestWithParam<typing_case> {
