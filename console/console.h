@@ -46,10 +46,14 @@ void console_print(const char *format, ...);
 //
 // console_start (or else the first call) puts the console into the
 // key-reading mode (no echo, no line editing, no signal, flow-control or
-// literal-next keys) and the console stays in it until the process ends, so that keys typed while
-// the game prints are keys like any other. Its modes come back on every way out: console_exit, a
-// failure of the console, a signal that ends the process, and a suspension of the process (after
-// which the mode is taken again).
+// literal-next keys) and the console stays in it until the process ends, so
+// that keys typed while the game prints are keys like any other. Its modes
+// come back on every way out: console_exit, a failure of the console, a
+// signal that ends the process, the generator's assertion stop (through
+// sfmt_set_stop_hook), and a suspension of the process, which keeps every
+// key typed ahead for the game and after which the mode is taken again. A
+// game that finds the console already in the key-reading mode (another
+// game's) plays in it and leaves the modes alone.
 //
 // When the console cannot be read, it does not return: it reports the cause
 // in one line on standard error (failure.h) and ends the process with

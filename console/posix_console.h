@@ -52,9 +52,9 @@ struct terminal_failure {
     int error;
 };
 
-// Opens /dev/tty, saves its modes and sets the signal handlers; the next
-// wait enters the key-reading mode. False, with *failure filled in, when
-// there is no terminal to take.
+// Opens /dev/tty, saves its modes and sets the signal handlers; the
+// key-reading mode is entered by hold_key_mode. False, with *failure filled
+// in, when there is no terminal to take.
 bool take_terminal(terminal_failure *failure);
 
 // The terminal's descriptor, or -1 before take_terminal.

@@ -1,3 +1,5 @@
+// The model of the game's screen and the check of a clean end; see
+// game_screen.h.
 #include "game_screen.h"
 
 #include "cp932.h"
