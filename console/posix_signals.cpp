@@ -48,6 +48,10 @@ sig_atomic_t continues_taken = 0;     // the count take_signals has acted on
 
 int wake[2] = {-1, -1}; // the handlers write to wake[1], so that a wait wakes
 
+// The process, found once: getpid is a system call, and none may stand
+// between the last look at the continues and the stop.
+pid_t own_process = 0;
+
 void end_by_signal(int signal_number) {
     leave_key_mode();
     struct sigaction default_action = {};
@@ -117,10 +121,12 @@ void set_action(int signal_number, void (*handler)(int), struct sigaction *old =
 // The stop signals stay blocked meanwhile, and the stop is raised while
 // they are: a continue that comes after the raise discards the pending
 // stop, as the system does, and one that came before it is seen in the
-// count, which also leaves the process running. In an orphaned process
-// group (one that no shell watches, such as a program's own pseudo-terminal
-// session) the default action of the stop signals does nothing, and
-// SIGSTOP stands in for it.
+// count, which also leaves the process running. One moment is left open, as
+// for any process that raises a stop itself: a continue that arrives while
+// the system is taking the raise (microseconds) is discarded by it unseen.
+// In an orphaned process group (one that no shell watches, such as a
+// program's own pseudo-terminal session) the default action of the stop
+// signals does nothing, and SIGSTOP stands in for it.
 void take_stop() {
     sigset_t stops;
     sigset_t before;
@@ -141,7 +147,7 @@ void take_stop() {
     set_action(signal_number, SIG_DFL, &ours);
     // kill, not raise: raise blocks every signal around its call, and a
     // continue held back there would be discarded by the stop unseen.
-    kill(getpid(), signal_number); // pending until the mask is restored
+    kill(own_process, signal_number); // pending until the mask is restored
     if (continues != continues_before) {
         set_action(signal_number, SIG_IGN); // discards the pending stop
     }
@@ -149,8 +155,8 @@ void take_stop() {
     if (continues == continues_before) {
         // Neither stopped and continued, nor cancelled: an orphaned group.
         // SIGSTOP cannot wait blocked, so a continue that comes between the
-        // test and the stop is lost; kill keeps that moment short.
-        kill(getpid(), SIGSTOP);
+        // test and the stop is lost; nothing stands between them but kill.
+        kill(own_process, SIGSTOP);
     }
     sigaction(signal_number, &ours, nullptr);
     continues_taken = continues;
@@ -166,6 +172,7 @@ long now_ms() {
 } // namespace
 
 bool handle_signals() {
+    own_process = getpid();
     if (pipe(wake) != 0) {
         return false;
     }
