@@ -137,7 +137,6 @@ void skip_rest() {
 } // namespace
 
 key_decoding next_key() {
-    take_signals();
     for (;;) {
         if (input.rest != key_rest::none) {
             skip_rest();
