@@ -12,10 +12,11 @@ install_missing g++ cmake make libgtest-dev faketime locales python3
 
 build=build-sanitize
 cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j "$(nproc)" --target terminal_test console_posix_test \
-    console_codecs_test
+cmake --build --preset sanitize -j "$(nproc)" --target terminal_test \
+    terminal_start_and_end_test terminal_suspension_test console_posix_test console_codecs_test
 # No skipped test is acceptable here: every tool the tests need is installed.
-for test in tests/terminal/terminal_test tests/console/console_posix_test \
+for test in tests/terminal/terminal_test tests/terminal/terminal_start_and_end_test \
+    tests/terminal/terminal_suspension_test tests/console/console_posix_test \
     tests/console/console_codecs_test; do
     output=$("$build/$test" 2>&1) || { echo "$output"; exit 1; }
     if grep -q '^\[  SKIPPED \]' <<<"$output"; then

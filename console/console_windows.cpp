@@ -21,10 +21,11 @@
 // console's close and break events).
 #include "console.h"
 
+#include "SFMT.h"
+#include "console_shared.h"
 #include "cp932.h"
 #include "failure.h"
 #include "key_codes.h"
-#include "utf8.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -37,31 +38,19 @@
 
 namespace {
 
-constexpr int OUTPUT_BLOCK = 512;
-constexpr int MESSAGE_SIZE = 256;
-
 struct output_state {
     bool probed;
-    bool to_console; // else to a file or pipe, block-buffered
-    HANDLE handle;   // null when the process has no standard output
-    char block[OUTPUT_BLOCK];
-    int used;
-    char formatted[CONSOLE_TEXT_MAX + 1];
+    bool to_console;                  // else to a file or pipe, block-buffered
+    HANDLE handle;                    // null when the process has no standard output
     char converted[CONSOLE_TEXT_MAX]; // code page 932 never takes more bytes than UTF-8
     WCHAR wide[CONSOLE_TEXT_MAX];     // nor UTF-16 more units
 };
 
-// What one key press still has to deliver: the codes of the press, the
-// index of the next one, and how many repeats of the whole press follow
-// (a held key arrives as one event with a repeat count).
 struct key_state {
     HANDLE input; // CONIN$, opened at the first read and kept
     bool held;    // the console is in the key-reading mode until the process ends
     DWORD saved_mode;
-    int codes[2];
-    int count;
-    int next;
-    int repeats_left;
+    key_queue queue;      // what the last key press still has to deliver
     WCHAR high_surrogate; // first half of a character beyond the BMP
 };
 
@@ -85,30 +74,18 @@ BOOL WINAPI on_console_event(DWORD) {
     return FALSE;
 }
 
-void report(const char *what, const char *cause, const char *call, unsigned long error) {
-    leave_key_mode();
+[[noreturn]] void fail(const char *what, const char *cause, const char *call) {
     char detail[32];
-    snprintf(detail, sizeof detail, "error %lu", error);
-    char message[MESSAGE_SIZE];
-    failure_message(message, sizeof message, what, cause, call, detail);
-    fputs(message, stderr);
-    fflush(stderr);
-}
-
-[[noreturn]] void end_process(int status) {
-    leave_key_mode();
-    exit(status);
+    snprintf(detail, sizeof detail, "error %lu", GetLastError());
+    console_fail(what, cause, call, detail);
 }
 
 [[noreturn]] void fail_key_read(const char *cause, const char *call) {
-    report(FAILURE_READ_KEY, cause, call, GetLastError());
-    console_exit(1);
+    fail(FAILURE_READ_KEY, cause, call);
 }
 
 [[noreturn]] void fail_write(const char *call) {
-    output.used = 0; // nothing more goes out, also not at exit
-    report(FAILURE_WRITE_OUTPUT, nullptr, call, GetLastError());
-    end_process(1);
+    fail(FAILURE_WRITE_OUTPUT, nullptr, call);
 }
 
 // --- Output -------------------------------------------------------------
@@ -122,31 +99,6 @@ void probe_output() {
     DWORD mode = 0;
     output.to_console = output.handle != nullptr && GetFileType(output.handle) == FILE_TYPE_CHAR &&
                         GetConsoleMode(output.handle, &mode);
-}
-
-void write_bytes(const char *bytes, int length) {
-    while (output.handle != nullptr && length > 0) {
-        DWORD written = 0;
-        if (!WriteFile(output.handle, bytes, static_cast<DWORD>(length), &written, nullptr) ||
-            written == 0) {
-            fail_write("WriteFile standard output");
-        }
-        bytes += written;
-        length -= static_cast<int>(written);
-    }
-}
-
-void flush_block() {
-    const int used = output.used;
-    output.used = 0;
-    write_bytes(output.block, used);
-}
-
-void buffer_byte(char byte) {
-    if (output.used == OUTPUT_BLOCK) {
-        flush_block();
-    }
-    output.block[output.used++] = byte;
 }
 
 void write_console(const WCHAR *text, int length) {
@@ -185,17 +137,20 @@ void print_to_console(const char *text, int length) {
 // CR LF.
 void print_to_file(const char *text, int length) {
     const int count = cp932_from_utf8(text, length, output.converted, CONSOLE_TEXT_MAX);
+    int start = 0;
     for (int i = 0; i < count; ++i) {
         if (output.converted[i] == '\n') {
-            buffer_byte('\r');
+            output_block_add(output.converted + start, i - start);
+            output_block_add("\r", 1);
+            start = i;
         }
-        buffer_byte(output.converted[i]);
     }
+    output_block_add(output.converted + start, count - start);
 }
 
 void flush_output() {
     if (output.probed && !output.to_console) {
-        flush_block();
+        output_block_flush();
     }
 }
 
@@ -238,14 +193,16 @@ int extended_code(const KEY_EVENT_RECORD &key) {
 
 // The one code of a character: itself when ASCII, else its first code page
 // 932 byte, or '?' when code page 932 has no such character.
-void take_character(unsigned long code_point) {
+void take_character(unsigned long code_point, int repeats) {
     const long bytes = cp932_encode(code_point);
-    keys.codes[0] = bytes < 0 ? '?' : static_cast<int>(bytes > 0xFF ? bytes >> 8 : bytes);
-    keys.count = 1;
+    const int code = bytes < 0 ? '?' : static_cast<int>(bytes > 0xFF ? bytes >> 8 : bytes);
+    key_queue_put(&keys.queue, &code, 1, repeats);
 }
 
-// Turns one input event into the codes of a key press; false when the event
-// is no key press (a release, a modifier alone, a mouse or focus event).
+// Turns one input event into the codes of a key press, given as often as
+// the event repeats it (a held key arrives as one event with a repeat
+// count); false when the event is no key press (a release, a modifier
+// alone, a mouse or focus event).
 bool take_event(const INPUT_RECORD &event) {
     if (event.EventType != KEY_EVENT) {
         return false;
@@ -257,8 +214,7 @@ bool take_event(const INPUT_RECORD &event) {
     if (!key.bKeyDown && !alt_typed) {
         return false;
     }
-    keys.count = 0;
-    keys.next = 0;
+    const int repeats = key.wRepeatCount > 1 ? key.wRepeatCount - 1 : 0;
     if (unit >= 0xD800 && unit <= 0xDBFF) {
         keys.high_surrogate = unit;
         return false;
@@ -268,30 +224,31 @@ bool take_event(const INPUT_RECORD &event) {
             return false;
         }
         take_character(0x10000 +
-                       ((static_cast<unsigned long>(keys.high_surrogate) - 0xD800) << 10) +
-                       (unit - 0xDC00));
+                           ((static_cast<unsigned long>(keys.high_surrogate) - 0xD800) << 10) +
+                           (unit - 0xDC00),
+                       repeats);
         keys.high_surrogate = 0;
         return true;
     }
     keys.high_surrogate = 0;
     if (unit != 0) {
-        take_character(unit);
+        take_character(unit, repeats);
         return true;
     }
     // Some consoles (Wine's, reading a terminal) leave out the character of
     // these keys.
     switch (key.wVirtualKeyCode) {
     case VK_ESCAPE:
-        take_character(KEY_ESCAPE);
+        take_character(KEY_ESCAPE, repeats);
         return true;
     case VK_RETURN:
-        take_character(KEY_ENTER);
+        take_character(KEY_ENTER, repeats);
         return true;
     case VK_BACK:
-        take_character(KEY_BACKSPACE);
+        take_character(KEY_BACKSPACE, repeats);
         return true;
     case VK_TAB:
-        take_character(KEY_TAB);
+        take_character(KEY_TAB, repeats);
         return true;
     default:
         break;
@@ -303,22 +260,9 @@ bool take_event(const INPUT_RECORD &event) {
     if (code == 0) {
         return false; // nothing to tell the key by
     }
-    keys.codes[0] = KEY_EXTENDED;
-    keys.codes[1] = code;
-    keys.count = 2;
+    const int codes[2] = {KEY_EXTENDED, code};
+    key_queue_put(&keys.queue, codes, 2, repeats);
     return true;
-}
-
-bool have_pending_code() {
-    if (keys.next < keys.count) {
-        return true;
-    }
-    if (keys.repeats_left > 0) {
-        --keys.repeats_left;
-        keys.next = 0;
-        return keys.count > 0;
-    }
-    return false;
 }
 
 // The first read: CONIN$ opened (rather than the standard input handle, so
@@ -327,31 +271,52 @@ bool have_pending_code() {
 // virtual-terminal input, so that cursor and function keys arrive as key
 // events (with it, F2 would arrive as ESC O Q) even when a parent program
 // left that flag on.
-void enter_key_mode() {
+// False, with *cause and *call, when there is no console to take.
+bool enter_key_mode(const char **cause, const char **call) {
     const HANDLE input =
         CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
     if (input == INVALID_HANDLE_VALUE) {
-        fail_key_read("no console", "CreateFileW CONIN$");
+        *cause = "no console";
+        *call = "CreateFileW CONIN$";
+        return false;
     }
     keys.input = input;
     if (!GetConsoleMode(input, &keys.saved_mode)) {
-        fail_key_read("CONIN$ is not a console", "GetConsoleMode CONIN$");
+        *cause = "CONIN$ is not a console";
+        *call = "GetConsoleMode CONIN$";
+        return false;
     }
     const DWORD key_mode =
         keys.saved_mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
                                               ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
     if (!SetConsoleMode(input, key_mode)) {
-        fail_key_read("the console's input mode cannot be set", "SetConsoleMode CONIN$");
+        *cause = "the console's input mode cannot be set";
+        *call = "SetConsoleMode CONIN$";
+        return false;
     }
     keys.held = true;
     SetConsoleCtrlHandler(on_console_event, TRUE);
     atexit(leave_key_mode);
+    return true;
 }
 
+// Whether console_start has run, and why it could not take the console.
+struct start_record {
+    bool started;
+    bool failed;
+    const char *cause;
+    const char *call;
+    DWORD error;
+};
+
+start_record start;
+
 void wait_for_key_press() {
-    if (!keys.held) {
-        enter_key_mode();
+    console_start();
+    if (start.failed) {
+        SetLastError(start.error);
+        fail_key_read(start.cause, start.call);
     }
     for (;;) {
         INPUT_RECORD event;
@@ -360,8 +325,6 @@ void wait_for_key_press() {
             fail_key_read("the console cannot be read", "ReadConsoleInputW CONIN$");
         }
         if (count == 1 && take_event(event)) {
-            const WORD repeats = event.Event.KeyEvent.wRepeatCount;
-            keys.repeats_left = repeats > 1 ? repeats - 1 : 0;
             return;
         }
     }
@@ -369,32 +332,67 @@ void wait_for_key_press() {
 
 } // namespace
 
+void console_platform_write_output(const char *bytes, int length) {
+    while (output.handle != nullptr && length > 0) {
+        DWORD written = 0;
+        if (!WriteFile(output.handle, bytes, static_cast<DWORD>(length), &written, nullptr) ||
+            written == 0) {
+            fail_write("WriteFile standard output");
+        }
+        bytes += written;
+        length -= static_cast<int>(written);
+    }
+}
+
+void console_platform_write_error(const char *bytes, int length) {
+    fwrite(bytes, 1, static_cast<size_t>(length), stderr);
+    fflush(stderr);
+}
+
+void console_platform_give_back() {
+    leave_key_mode();
+}
+
+void console_start(void) {
+    if (start.started) {
+        return;
+    }
+    start.started = true;
+    if (!output.probed) {
+        probe_output();
+    }
+    start.failed = !enter_key_mode(&start.cause, &start.call);
+    start.error = start.failed ? GetLastError() : 0;
+    // The generator's assertion stop ends the process without exit
+    // routines: it gives the mode back through this hook.
+    sfmt_set_stop_hook(leave_key_mode);
+}
+
 void console_print(const char *format, ...) {
     if (!output.probed) {
         probe_output();
     }
     va_list arguments;
     va_start(arguments, format);
-    int length = vsnprintf(output.formatted, sizeof output.formatted, format, arguments);
+    int length = 0;
+    const char *text = console_format(&length, format, arguments);
     va_end(arguments);
-    if (length <= 0) {
+    if (length == 0) {
         return;
     }
-    if (length > CONSOLE_TEXT_MAX) {
-        length = utf8_whole_length(output.formatted, CONSOLE_TEXT_MAX);
-    }
     if (output.to_console) {
-        print_to_console(output.formatted, length);
+        print_to_console(text, length);
     } else {
-        print_to_file(output.formatted, length);
+        print_to_file(text, length);
     }
 }
 
 int console_read_key(void) {
-    if (!have_pending_code()) {
+    int code = 0;
+    while (!key_queue_take(&keys.queue, &code)) {
         wait_for_key_press();
     }
-    return keys.codes[keys.next++];
+    return code;
 }
 
 int64_t console_calendar_time(void) {
@@ -417,5 +415,6 @@ int64_t console_calendar_time(void) {
 
 void console_exit(int status) {
     flush_output();
-    end_process(status);
+    leave_key_mode();
+    exit(status);
 }

@@ -19,7 +19,7 @@ constexpr int KEY_ESCAPE = 27;
 
 // A key press that the console reads whole but cannot name: an unknown or
 // unfinished escape sequence, Alt with a key, a terminal's report (a mouse
-// report, an OSC or DCS string). The same code as a lone Esc.
+// report; an OSC, DCS, SOS, PM or APC string). The same code as a lone Esc.
 constexpr int KEY_UNKNOWN = KEY_ESCAPE;
 
 // The first of the two codes of a key without a character.

@@ -28,12 +28,19 @@
 // Read whole as one key press of no meaning (KEY_UNKNOWN), never as the
 // letters inside them:
 //
-//   ESC [ M b x y              an X10 mouse report: three bytes of any value
+//   ESC [ M b x y              a mouse report: three values, each one byte of
+//                              any value 32 or more (X10, mode 1000), or one
+//                              UTF-8 character of up to two bytes (mode 1005;
+//                              a byte C2..DF followed by a continuation byte
+//                              is one value, in either mode)
 //   ESC [ < b ; x ; y M / m    an SGR mouse report, and every other control
 //                              sequence that no row names (private
 //                              parameters, sub-parameters, unknown finals)
 //   ESC ] ... BEL / ESC \      an OSC string (a terminal's answer)
 //   ESC P ... ESC \            a DCS string
+//   ESC X ... ESC \            an SOS string
+//   ESC ^ ... ESC \            a PM string
+//   ESC _ ... ESC \            an APC string (terminals answer in them too)
 //   ESC x                      Alt with any other key, x a whole character
 //
 // A sequence longer than KEY_SEQUENCE_MAX is cut there and its rest taken by
@@ -43,7 +50,9 @@
 //
 // Without an Esc: DEL (127) is Backspace, 8; a character of several bytes,
 // UTF-8 or code page 932, is one key press of its first byte's code; every
-// other byte is its own code.
+// other byte is its own code. A code page 932 lead byte waits for its trail
+// byte without a time limit: alone it is no key, and a trail byte read as a
+// key of its own could be a command (ゲ is 83 51, and 51 is Q).
 #include "key_decoder.h"
 
 #include "key_codes.h"
@@ -163,15 +172,21 @@ constexpr sequence_key SEQUENCE_KEYS[] = {
 // clang-format on
 
 key_decoding need_more() {
-    return {0, 0, {0, 0}, key_rest::none};
+    return {0, 0, {0, 0}, key_rest::none, false};
+}
+
+key_decoding need_the_rest() {
+    key_decoding key = need_more();
+    key.without_time_limit = true;
+    return key;
 }
 
 key_decoding single(int consumed, int code) {
-    return {consumed, 1, {code, 0}, key_rest::none};
+    return {consumed, 1, {code, 0}, key_rest::none, false};
 }
 
 key_decoding extended(int consumed, int code) {
-    return {consumed, 2, {KEY_EXTENDED, code}, key_rest::none};
+    return {consumed, 2, {KEY_EXTENDED, code}, key_rest::none, false};
 }
 
 key_decoding unknown(int consumed) {
@@ -253,19 +268,35 @@ key_decoding decode_linux_function_key(const unsigned char *bytes, int length,
     return look_up(4, LINUX, NO_PARAMETERS, bytes[3]);
 }
 
-// ESC [ M b x y: the three bytes are coordinates and buttons, each 32 or
-// more, whatever letters they look like.
-key_decoding decode_x10_mouse(const unsigned char *bytes, int length, bool more_may_follow) {
-    constexpr int REPORT_LENGTH = 6;
-    for (int i = 3; i < REPORT_LENGTH; i++) {
-        if (i == length) {
+bool is_continuation_byte(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0xBF;
+}
+
+// ESC [ M b x y: the three values are the buttons and the coordinates, each
+// 32 or more, whatever letters they look like: one byte each, or in mode
+// 1005 a UTF-8 character of two bytes for a value of 128 or more.
+key_decoding decode_mouse(const unsigned char *bytes, int length, bool more_may_follow) {
+    constexpr int VALUES = 3;
+    int end = 3;
+    for (int value = 0; value < VALUES; value++) {
+        if (end == length) {
             return more_may_follow ? need_more() : unknown(length);
         }
-        if (bytes[i] < 0x20) {
-            return unknown(i);
+        const unsigned char byte = bytes[end];
+        if (byte < 0x20) {
+            return unknown(end);
+        }
+        end++;
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            if (end == length && more_may_follow) {
+                return need_more(); // its continuation byte may follow
+            }
+            if (end < length && is_continuation_byte(bytes[end])) {
+                end++;
+            }
         }
     }
-    return unknown(REPORT_LENGTH);
+    return unknown(end);
 }
 
 // ESC [ or ESC O, then parameter and intermediate bytes, then one final
@@ -276,7 +307,7 @@ key_decoding decode_control_sequence(const unsigned char *bytes, int length, boo
         return decode_linux_function_key(bytes, length, more_may_follow);
     }
     if (introducer == CSI && length >= 3 && bytes[2] == 'M') {
-        return decode_x10_mouse(bytes, length, more_may_follow);
+        return decode_mouse(bytes, length, more_may_follow);
     }
     int end = 2;
     while (end < length && end < KEY_SEQUENCE_MAX && !is_final_byte(bytes[end]) &&
@@ -295,9 +326,10 @@ key_decoding decode_control_sequence(const unsigned char *bytes, int length, boo
     return look_up(end + 1, introducer, first_parameter(bytes + 2, end - 2), bytes[end]);
 }
 
-// ESC ] or ESC P, then the string's bytes, then BEL or ESC \. No report
-// holds other control bytes, so one of them ends the string before it, and
-// so does an Esc that begins another sequence.
+// ESC ] (OSC), ESC P (DCS), ESC X (SOS), ESC ^ (PM) or ESC _ (APC), then
+// the string's bytes, then BEL or ESC \. No report holds other control
+// bytes, so one of them ends the string before it, and so does an Esc that
+// begins another sequence.
 key_decoding decode_string(const unsigned char *bytes, int length, bool more_may_follow) {
     int end = 2;
     for (; end < length && end < KEY_SEQUENCE_MAX; end++) {
@@ -336,7 +368,7 @@ key_decoding decode_character(const unsigned char *bytes, int length, bool more_
             return single(1, lead);
         }
         if (length == 1) {
-            return more_may_follow ? need_more() : single(1, lead);
+            return more_may_follow ? need_the_rest() : single(1, lead);
         }
         const unsigned char trail = bytes[1];
         const bool is_trail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
@@ -363,7 +395,7 @@ key_decoding decode_escape(const unsigned char *bytes, int length, bool more_may
     if (second == CSI || second == SS3) {
         return decode_control_sequence(bytes, length, more_may_follow);
     }
-    if (second == ']' || second == 'P') {
+    if (second == ']' || second == 'P' || second == 'X' || second == '^' || second == '_') {
         return decode_string(bytes, length, more_may_follow);
     }
     if (second < 0x80) {
@@ -372,7 +404,10 @@ key_decoding decode_escape(const unsigned char *bytes, int length, bool more_may
     // Alt with a character of several bytes takes it whole.
     const key_decoding character =
         decode_character(bytes + 1, length - 1, more_may_follow, charset);
-    return character.consumed == 0 ? need_more() : unknown(1 + character.consumed);
+    if (character.consumed == 0) {
+        return character; // Alt with half a character waits as the character does
+    }
+    return unknown(1 + character.consumed);
 }
 
 } // namespace

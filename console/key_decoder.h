@@ -18,7 +18,7 @@ constexpr int KEY_SEQUENCE_MAX = 64;
 enum class key_rest {
     none,
     control_sequence, // parameter bytes up to a final byte
-    string,           // an OSC or DCS string up to BEL or ESC backslash
+    string,           // an OSC, DCS, SOS, PM or APC string up to BEL or ESC backslash
 };
 
 struct key_decoding {
@@ -26,11 +26,16 @@ struct key_decoding {
     int count;    // codes for this key press: 1, or 2 for KEY_EXTENDED + extended code
     int codes[2];
     key_rest rest; // what of the key press is still to come, once it was cut
+    // With consumed 0: the bytes can be no key press by themselves (a lone
+    // Shift_JIS lead byte, which may be the lead of ゲ, 83 51, whose trail
+    // alone would be Q), so the reader waits for the rest without a limit.
+    bool without_time_limit;
 };
 
 // Decodes the key press at the front of bytes[0..length), length >= 1.
 // more_may_follow tells whether further bytes can still arrive in time (the
-// reader waits a while after an Esc or a lead byte); when it is false, what
+// reader waits a while after an Esc or a lead byte, or without a limit where
+// the decoding says so); when it is false, what
 // is there is decoded as it stands: a lone Esc is 27, an unfinished sequence
 // or character is one key press of its own, never its letters.
 key_decoding key_decode(const unsigned char *bytes, int length, bool more_may_follow,

@@ -3,12 +3,15 @@
 // terminal, some of them followed by a pause longer than the reader's wait
 // for the rest of a sequence. The reader keeps what it has read in a buffer
 // of 256 bytes, decodes from its front, reads on when asked for more, and
-// hands the rest of a cut sequence to key_skip_rest.
+// hands the rest of a cut sequence to key_skip_rest. A pause does not end
+// the wait for what waits without a time limit (a code page 932 lead byte);
+// only the end of the stream does.
 //
 // For every decoding:
 //   - it consumes at least one byte, or asks for more only when more may
 //     follow and fewer than KEY_SEQUENCE_MAX bytes are at hand, so every
-//     sequence ends;
+//     sequence ends; it waits without a time limit only for the trail byte
+//     of a code page 932 lead byte (alone, or after an Esc);
 //   - one byte decodes to itself (127 to Backspace, 8; a lone Esc to 27);
 //   - more than one byte starting with Esc decodes to 0 and a listed
 //     extended code, to a character of the application keypad (ESC O x), or
@@ -108,7 +111,16 @@ void check(const unsigned char *bytes, int length, bool more, const key_decoding
         if (length >= KEY_SEQUENCE_MAX) {
             fail("asked for more past the longest sequence", bytes, length, more, key);
         }
+        const int lead = bytes[0] == ESC && length == 2 ? bytes[1] : bytes[0];
+        const bool lone_lead = length == (bytes[0] == ESC ? 2 : 1) &&
+                               ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC));
+        if (key.without_time_limit && !lone_lead) {
+            fail("waits without a time limit for what may stop coming", bytes, length, more, key);
+        }
         return;
+    }
+    if (key.without_time_limit) {
+        fail("a decided key press that waits without a time limit", bytes, length, more, key);
     }
     if (key.consumed < 0 || key.consumed > length) {
         fail("consumed a count of bytes outside the input", bytes, length, more, key);
@@ -154,17 +166,22 @@ void take(reader &r, int count) {
 }
 
 // Decodes what the buffer holds while the decoder can, as the reader does
-// between two reads; more_may_follow as the reader would pass it.
-void decode_pending(reader &r, bool more_arrives) {
+// between two reads; more_may_follow as the reader would pass it. After a
+// pause, what waits without a time limit still waits.
+void decode_pending(reader &r, bool more_arrives, bool after_pause = false) {
     while (r.length > 0) {
-        const bool more = more_arrives && r.length < BUFFER_SIZE;
+        bool more = more_arrives && r.length < BUFFER_SIZE;
+        if (!more && after_pause && r.rest == key_rest::none && r.length < BUFFER_SIZE &&
+            key_decode(r.buffer, r.length, true, r.charset).without_time_limit) {
+            more = true;
+        }
         if (r.rest != key_rest::none) {
             const key_rest before = r.rest;
             const int taken = key_skip_rest(&r.rest, r.buffer, r.length);
             if (taken < 0 || taken > r.length ||
                 (taken == 0 && r.rest == before && r.buffer[r.length - 1] != ESC)) {
                 fail("the rest of a cut sequence was taken wrongly", r.buffer, r.length, more,
-                     key_decoding{taken, 0, {0, 0}, r.rest});
+                     key_decoding{taken, 0, {0, 0}, r.rest, false});
             }
             take(r, taken);
             if (taken == 0 && r.rest == before) {
@@ -211,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         decode_pending(r, !pause && !in.exhausted());
         if (pause) {
-            decode_pending(r, false);
+            decode_pending(r, false, true);
         }
     }
     decode_pending(r, false);

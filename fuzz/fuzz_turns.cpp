@@ -84,6 +84,8 @@ bool is(const char *format, const char *text) {
 
 } // namespace
 
+void console_start() {}
+
 // The texts are compared by content: each translation unit has its own copy.
 void console_print(const char *format, ...) {
     if (watch.quit) {

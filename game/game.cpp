@@ -91,8 +91,10 @@ int32_t draw_difficulty() {
 } // namespace
 
 void run_game() {
-    // Seeded before any output or draw; a date the clock cannot count (-1)
-    // seeds with 0xFFFFFFFF.
+    // The console first, so that no key typed from the start meets the
+    // terminal's line mode. Seeded before any output or draw; a date the
+    // clock cannot count (-1) seeds with 0xFFFFFFFF.
+    console_start();
     sfmt_seed(static_cast<uint32_t>(console_calendar_time()));
     play_turns();
     console_print(TEXT_EXIT_PROMPT);

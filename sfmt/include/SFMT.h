@@ -40,6 +40,9 @@
  *
  * unbuffered to standard error and ends the process at once with exit
  * status 3, without running exit routines or flushing buffered output.
+ * Just before it writes, it calls the hook that sfmt_set_stop_hook set, if
+ * any, so that a program can put back what must not outlive it (a
+ * terminal's modes) on this path too.
  * The stop is part of the contract: it stays active when NDEBUG is defined.
  * The conditions mean:
  *   "initialized"   the generator has been seeded;
@@ -98,6 +101,17 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* ---- The assertion stop ---------------------------------------------------- */
+
+/* Sets the function that the assertion stop calls before it writes its
+ * report; NULL sets none (the default). The stop calls it at most once per
+ * process, from whatever state the failed operation was in, and ends the
+ * process once it returns: it should only do what is safe in a signal
+ * handler, and it may not return to the operation. A stop that the hook
+ * itself causes does not call it again. May be set at any time, from any
+ * thread; the last one set is the one called. */
+SFMT_API void sfmt_set_stop_hook(void (*hook)(void));
 
 /* ---- A generator value --------------------------------------------------- */
 

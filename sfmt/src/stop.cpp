@@ -1,11 +1,17 @@
 // The assertion stop's report, the same bytes on every platform.
 #include "sfmt_stop.h"
 
+#include "SFMT.h"
+
+#include <atomic>
 #include <string.h>
 
 namespace {
 
 constexpr int STOP_STATUS = 3;
+
+// Constant-initialized, so that it is set before any constructor runs.
+std::atomic<void (*)(void)> stop_hook{nullptr};
 
 // Appends text to the report, dropping what does not fit.
 void append(char *report, size_t &length, size_t capacity, const char *text) {
@@ -18,7 +24,17 @@ void append(char *report, size_t &length, size_t capacity, const char *text) {
 
 } // namespace
 
+void sfmt_set_stop_hook(void (*hook)(void)) {
+    stop_hook.store(hook);
+}
+
 void sfmt_assert_stop(const char *condition, int line) {
+    // Taken out before the call, so that a stop inside the hook goes on
+    // without it.
+    if (void (*hook)(void) = stop_hook.exchange(nullptr)) {
+        hook();
+    }
+
     // The line in decimal, built by hand: nothing here may allocate or
     // depend on a locale.
     char number[16];

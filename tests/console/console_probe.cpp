@@ -1,5 +1,7 @@
 // A program around the console's output and clock, run by the tests with
-// its standard output in a pipe: console_probe <what>.
+// its standard output in a pipe, or on a pseudo-terminal: console_probe
+// <what>.
+#include "SFMT.h"
 #include "console.h"
 
 #include <stdio.h>
@@ -32,6 +34,15 @@ int main(int argc, char **argv) {
         }
         console_print("%s", text.c_str());
         console_exit(0);
+    }
+    if (what == "stop-after-a-key") {
+        // The generator's assertion stop while the console holds the
+        // terminal in its key-reading mode.
+        console_start();
+        console_print("waiting\n");
+        console_read_key();
+        static sfmt_generator unseeded;
+        (void)sfmt_generator_next32(&unseeded);
     }
     return 2;
 }

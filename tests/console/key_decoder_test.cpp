@@ -153,6 +153,12 @@ const decoder_case WHOLE_KEYS[] = {
     {"osc_ended_by_st", "\x1b]0;Qzxc\x1b\\", MORE, 10, UNKNOWN},
     {"osc_with_utf8_text", "\x1b]2;\xe3\x81\x82\x07", MORE, 8, UNKNOWN},
     {"dcs_reply", "\x1bP1$r0m\x1b\\", MORE, 9, UNKNOWN},
+    {"sos_string", "\x1bXQzxc\x1b\\", MORE, 8, UNKNOWN},
+    {"pm_string", "\x1b^zxcQ\x1b\\", MORE, 8, UNKNOWN},
+    {"apc_reply", "\x1b_Gi=1;OK\x1b\\", MORE, 11, UNKNOWN},
+    {"apc_ended_by_bel", "\x1b_Qz\x07", MORE, 5, UNKNOWN},
+    // Mode 1005: values of 128 or more as two-byte UTF-8 characters.
+    {"utf8_mouse_report", "\x1b[M \xd0\x90\xc2\x80", MORE, 8, UNKNOWN},
     // Alt with a character takes the whole character.
     {"alt_hiragana", "\x1b\xe3\x81\x82", MORE, 4, UNKNOWN},
 };
@@ -204,6 +210,14 @@ const decoder_case OTHER_INPUT[] = {
     {"osc_waits_after_its_esc", "\x1b]0;Q\x1b", MORE, 0, NEED_MORE},
     {"sequence_broken_by_control_byte", "\x1b[1\x03", MORE, 3, UNKNOWN},
     {"mouse_report_broken_by_control_byte", "\x1b[M \rQ", MORE, 4, UNKNOWN},
+    // A byte C2..DF not followed by a continuation byte is a value of its own.
+    {"x10_mouse_report_byte_c5",
+     "\x1b[M \xc5"
+     "5Q",
+     MORE, 6, UNKNOWN},
+    {"mouse_report_waits_after_a_lead_byte", "\x1b[M  \xc5", MORE, 0, NEED_MORE},
+    {"mouse_report_lead_byte_cut_by_timeout", "\x1b[M  \xc5", FINAL, 6, UNKNOWN},
+    {"apc_broken_by_enter", "\x1b_ab\rQ", MORE, 4, UNKNOWN},
     {"osc_broken_by_enter", "\x1b]0;ab\rQ", MORE, 6, UNKNOWN},
     {"osc_broken_by_another_sequence", "\x1b]0;a\x1b[A", MORE, 5, UNKNOWN},
     {"sixty_three_bytes_still_wait", "\x1b[" + std::string(61, '1'), MORE, 0, NEED_MORE},
@@ -278,6 +292,7 @@ const long_case LONG_SEQUENCES[] = {
     // Cut where its Esc starts: the Esc and backslash still end it.
     {"osc_cut_at_its_esc", "\x1b]0;" + std::string(KEY_SEQUENCE_MAX - 5, 'x') + "\x1b\\",
      key_rest::string},
+    {"apc_ended_by_st", "\x1b_" + std::string(200, 'Q') + "\x1b\\", key_rest::string},
 };
 
 class KeyDecoderLong : public ::testing::TestWithParam<long_case> {};
@@ -342,6 +357,28 @@ TEST(KeyDecoderSplit, StreamFedByteByByte) {
         pending.erase(0, static_cast<size_t>(key.consumed));
     }
     EXPECT_EQ(codes, expected);
+}
+
+// Which unfinished input waits for its rest without a time limit: only what
+// can be no key by itself, a code page 932 lead byte (alone, or after an
+// Esc as Alt with it). An Esc, a sequence or a UTF-8 lead byte may stop
+// coming, and is then one key as far as it came.
+TEST(KeyDecoderWait, OnlyACodePage932LeadByteWaitsWithoutALimit) {
+    const struct {
+        std::string bytes;
+        key_charset charset;
+        bool without_time_limit;
+    } cases[] = {
+        {"\x83", CP932, true},     {"\x1b\x83", CP932, true}, {"\xfc", CP932, true},
+        {"\x1b", CP932, false},    {"\x1b[1;", CP932, false}, {"\x1b]0;Q", CP932, false},
+        {"\xe3\x81", UTF8, false}, {"\x1b\xe3", UTF8, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        const key_decoding key = decode(c.bytes, MORE, c.charset);
+        ASSERT_EQ(key.consumed, 0);
+        EXPECT_EQ(key.without_time_limit, c.without_time_limit);
+    }
 }
 
 bool is_command(int code) {

@@ -35,6 +35,8 @@ void script_calendar_time(int64_t seconds) {
     script.calendar_time = seconds;
 }
 
+void console_start(void) {}
+
 void console_print(const char *format, ...) {
     va_list args;
     va_start(args, format);

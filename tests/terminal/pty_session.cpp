@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -55,6 +56,26 @@ std::vector<char *> program_arguments(std::vector<std::string> &arguments) {
     }
     argv.push_back(nullptr);
     return argv;
+}
+
+// In the child, before the program starts: the descriptors that the session
+// asks to be closed or opened.
+void prepare_descriptors(const session_options &options) {
+    if (options.close_stdout) {
+        close(STDOUT_FILENO);
+    }
+    if (options.open_descriptors > 0) {
+        struct rlimit limit = {};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        for (int fd = 3; fd <= options.open_descriptors; fd++) {
+            dup2(STDIN_FILENO, fd);
+        }
+    }
+    if (options.output_suspended) {
+        tcflow(STDIN_FILENO, TCOOFF); // the terminal, whatever standard output is
+    }
 }
 
 // Waits for a child with a deadline; kills it when the time is up.
@@ -141,7 +162,7 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
     std::vector<std::string> environment = child_environment(options.environment);
     std::vector<char *> envp = environment_pointers(environment);
     int error_pipe[2] = {-1, -1};
-    if (options.stderr_to_pipe && pipe(error_pipe) != 0) {
+    if ((options.stderr_to_pipe || options.stderr_without_reader) && pipe(error_pipe) != 0) {
         return false;
     }
     struct winsize size = {24, options.columns, 0, 0};
@@ -153,7 +174,7 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
         return false;
     }
     if (pid_ == 0) {
-        if (options.stderr_to_pipe) {
+        if (options.stderr_to_pipe || options.stderr_without_reader) {
             dup2(error_pipe[1], STDERR_FILENO);
             close(error_pipe[0]);
             close(error_pipe[1]);
@@ -164,12 +185,18 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
             close(output);
         }
         prepare_child(options.ignored_signal);
-        execve(TSUKURU_PROGRAM, argv.data(), envp.data());
+        prepare_descriptors(options);
+        execve(options.program != nullptr ? options.program : TSUKURU_PROGRAM, argv.data(),
+               envp.data());
         _exit(127);
     }
     if (options.stderr_to_pipe) {
         close(error_pipe[1]);
         stderr_pipe_ = error_pipe[0];
+    }
+    if (options.stderr_without_reader) {
+        close(error_pipe[0]);
+        close(error_pipe[1]);
     }
     return true;
 }
@@ -335,7 +362,7 @@ bool pty_session::wait_for_exit(int *status, int timeout_ms) {
     return true;
 }
 
-bool pty_session::wait_for_stop(int *status, int timeout_ms) {
+bool pty_session::wait_for_stop(int *status, int timeout_ms, bool reading_output) {
     const long deadline = monotonic_ms() + timeout_ms;
     while (monotonic_ms() < deadline) {
         const pid_t result = waitpid(pid_, status, WNOHANG | WUNTRACED);
@@ -346,13 +373,59 @@ bool pty_session::wait_for_stop(int *status, int timeout_ms) {
             exited_ = true;
             return false;
         }
-        read_output(2);
+        if (reading_output) {
+            read_output(2);
+        } else {
+            sleep_ms(2);
+        }
     }
     return false;
 }
 
 bool pty_session::terminal_modes(struct termios *modes) const {
     return master_ >= 0 && tcgetattr(master_, modes) == 0;
+}
+
+bool pty_session::wait_for_key_mode(int timeout_ms) {
+    const long deadline = monotonic_ms() + timeout_ms;
+    while (monotonic_ms() < deadline) {
+        struct termios modes = {};
+        if (terminal_modes(&modes) && (modes.c_lflag & (ICANON | ECHO)) == 0) {
+            return true;
+        }
+        sleep_ms(2);
+    }
+    return false;
+}
+
+bool pty_session::resume_output() {
+    const char *slave_name = ptsname(master_);
+    const int slave = slave_name != nullptr ? open(slave_name, O_RDWR | O_NOCTTY) : -1;
+    const bool resumed = slave >= 0 && tcflow(slave, TCOON) == 0;
+    if (slave >= 0) {
+        close(slave);
+    }
+    return resumed;
+}
+
+size_t pty_session::type_until_full(char key) {
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    const std::string keys(256, key);
+    size_t taken = 0;
+    long last_taken = monotonic_ms();
+    // Full once the terminal has taken nothing for a while.
+    while (monotonic_ms() - last_taken < 200) {
+        const ssize_t written = write(master_, keys.data(), keys.size());
+        if (written > 0) {
+            taken += static_cast<size_t>(written);
+            last_taken = monotonic_ms();
+        } else {
+            sleep_ms(5);
+        }
+    }
+    fcntl(master_, F_SETFL, flags);
+    return taken;
 }
 
 void pty_session::hang_up() {

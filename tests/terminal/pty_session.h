@@ -19,6 +19,11 @@ struct session_options {
     const char *output_path = nullptr;    // standard output to this file, not the terminal
     std::vector<std::string> arguments;   // given to the program after its name
     unsigned short columns = 80;          // the terminal's width (24 rows)
+    const char *program = nullptr;        // another program than the game, such as a probe
+    bool close_stdout = false;            // standard output closed, as by `>&-`
+    bool stderr_without_reader = false;   // standard error a pipe whose reader has gone
+    bool output_suspended = false;        // the terminal's output suspended (tcflow TCOOFF)
+    int open_descriptors = 0;             // descriptors 0 up to this one open at the start
 };
 
 // Terminal modes the program must leave as they were: the usual cooked modes
@@ -58,9 +63,18 @@ class pty_session {
     // Until the program has ended; reads what is left of its output. Kills it
     // on timeout and returns false.
     bool wait_for_exit(int *status, int timeout_ms = WAIT_MS);
-    // Until the program has stopped (its status in *status).
-    bool wait_for_stop(int *status, int timeout_ms = WAIT_MS);
+    // Until the program has stopped (its status in *status); with
+    // reading_output false, its output is left unread meanwhile.
+    bool wait_for_stop(int *status, int timeout_ms = WAIT_MS, bool reading_output = true);
     bool terminal_modes(struct termios *modes) const;
+    // Until the terminal is in the program's key-reading mode (no echo, no
+    // line editing), whatever the program is doing.
+    bool wait_for_key_mode(int timeout_ms = WAIT_MS);
+    // Resumes the terminal's suspended output (tcflow TCOON on its slave side).
+    bool resume_output();
+    // Writes bytes into the terminal as long as it takes them without
+    // blocking, the program's output left unread; returns how many it took.
+    size_t type_until_full(char key);
     void hang_up();
     std::string read_stderr(int timeout_ms = WAIT_MS);
 

@@ -6,6 +6,7 @@
 #include "case_name.h"
 #include "child_process.h"
 #include "cp932.h"
+#include "game_screen.h"
 #include "key_codes.h"
 #include "pty_session.h"
 #include "recorded_game.h"
@@ -25,79 +26,6 @@
 #include <vector>
 
 namespace {
-
-std::string format(const char *text, int a, int b = 0, int c = 0) {
-    char line[256];
-    snprintf(line, sizeof line, text, a, b, c);
-    return line;
-}
-
-// What the game shows for the key codes it reads, played without a roll
-// (the model knows no dice): the status after each key, coffees with their
-// waits, power-ups, Q, the ending after the twentieth coffee, and the exit
-// prompt. Codes after the exit prompt's wait are never read.
-std::string model_screen(const std::vector<int> &codes) {
-    int ex_power = 7;
-    int power_ups = 0;
-    int hours_left = 20;
-    int dice = 2;
-    size_t next = 0;
-    const auto wait = [&] { next += next < codes.size() ? 1 : 0; };
-    std::string shown;
-    for (;;) {
-        shown += format(TEXT_STATUS, 0, hours_left, ex_power) + format(TEXT_NEXT_ROLL, 9, dice, 6) +
-                 TEXT_MENU;
-        if (next == codes.size()) {
-            return shown; // still waiting
-        }
-        const int code = codes[next++];
-        EXPECT_NE(code, 'z') << "the model plays no roll";
-        if (code == 'Q' || code == 'z') {
-            break;
-        }
-        if (code == 'x' && ex_power > 0 && power_ups < 3) {
-            dice++;
-            power_ups++;
-            ex_power--;
-        }
-        if (code == 'c') {
-            shown += TEXT_COFFEE;
-            wait();
-            ex_power++;
-            if (--hours_left == 0) {
-                shown += format(TEXT_FINAL_PROGRESS, 0);
-                wait();
-                shown += TEXT_RESULT_IS;
-                wait();
-                shown += TEXT_NOTHING_MADE;
-                wait();
-                break;
-            }
-        }
-    }
-    return shown + TEXT_EXIT_PROMPT;
-}
-
-std::string to_cp932(const std::string &text) {
-    std::string out(text.size(), '\0');
-    out.resize(static_cast<size_t>(cp932_from_utf8(text.data(), static_cast<int>(text.size()),
-                                                   &out[0], static_cast<int>(out.size()))));
-    return out;
-}
-
-// The program has ended with status 0, having shown exactly `expected`
-// (with line feeds, as the terminal shows it) and restored the modes.
-void expect_clean_exit(pty_session &session, const struct termios &before,
-                       const std::string &expected) {
-    int status = 0;
-    ASSERT_TRUE(session.wait_for_exit(&status)) << "still running; shown so far:\n"
-                                                << session.output();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_EQ(session.output(), as_terminal_shows(expected));
-    struct termios after = {};
-    ASSERT_TRUE(session.terminal_modes(&after));
-    EXPECT_EQ(modes_difference(before, after), "");
-}
 
 // Builds a Shift_JIS locale into a new directory and returns its path, or
 // "" when it cannot be built (no localedef or no locale sources).
@@ -175,6 +103,19 @@ const typing_case TYPING[] = {
      false,
      60},
     {"unfinished_sequence_is_one_key", {"\x1b[1;", "Q", "k"}, {KEY_UNKNOWN, 'Q', 'k'}},
+    // SOS, PM and APC strings, and a mouse report with UTF-8 coordinates
+    // (mode 1005): each is one key press, none of the letters inside acts.
+    {"terminal_strings_are_one_key_each",
+     {"\x1bXzQ\x1b\\", "\x1b^zxcQ\x1b\\", "\x1b_Gi=1;OK\x1b\\", "\x1b[M \xd0\x90\xd0\x91", "Q",
+      "k"},
+     {KEY_UNKNOWN, KEY_UNKNOWN, KEY_UNKNOWN, KEY_UNKNOWN, 'Q', 'k'}},
+    // ゲ (83 51) over a link slower than the wait for an escape sequence's
+    // rest: still one key, never its trail byte's Q.
+    {"slow_cp932_character_is_one_key",
+     {"c", "\x83\x51", "Q", "k"},
+     {'c', 0x83, 'Q', 'k'},
+     true,
+     700},
 };
 
 class TerminalTyping : public ::testing::TestWithParam<typing_case> {
