@@ -12,6 +12,8 @@
 
 namespace {
 
+using case_printing::operator<<;
+
 std::string status(int progress, int hours, int ex_power, int difficulty, int dice) {
     return "進み具合:" + std::to_string(progress) + " 残り時間:" + std::to_string(hours) +
            "時間 EXパワー:" + std::to_string(ex_power) + "\n次の難度" + std::to_string(difficulty) +
@@ -85,10 +87,6 @@ struct seed_case {
     int64_t seconds;
     uint32_t seed;
 };
-
-void PrintTo(const seed_case &c, std::ostream *os) {
-    *os << c.name;
-}
 
 class program_start : public testing::TestWithParam<seed_case> {};
 
@@ -244,10 +242,6 @@ struct difficulty_case {
     int difficulty;
 };
 
-void PrintTo(const difficulty_case &c, std::ostream *os) {
-    *os << c.name;
-}
-
 class difficulty_table : public turn_loop, public testing::WithParamInterface<difficulty_case> {};
 
 TEST_P(difficulty_table, rises_with_progress) {
@@ -274,10 +268,6 @@ struct verdict_case {
     const char *verdict;
     int waits;
 };
-
-void PrintTo(const verdict_case &c, std::ostream *os) {
-    *os << c.name;
-}
 
 class verdict_table : public testing::TestWithParam<verdict_case> {};
 

@@ -14,15 +14,12 @@
 
 namespace {
 
+using case_printing::operator<<;
+
 struct recording {
     const char *name;
     const char *file; // in RECORDED_GAMES_DIR
 };
-
-// A failing case names itself rather than printing the struct's bytes.
-void PrintTo(const recording &r, std::ostream *os) {
-    *os << r.name;
-}
 
 class whole_game : public testing::TestWithParam<recording> {};
 

@@ -20,6 +20,7 @@
 namespace {
 
 using namespace sfmt_test;
+using case_printing::operator<<;
 
 struct seed_case {
     const char *name;

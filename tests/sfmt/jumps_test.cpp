@@ -25,6 +25,7 @@ namespace {
 
 using namespace sfmt_detail;
 using namespace sfmt_test;
+using case_printing::operator<<;
 
 // The ways of moving on: renewals, and one jump with each way of
 // multiplying polynomials that this machine has.

@@ -13,6 +13,7 @@
 
 namespace sfmt_test {
 
+using case_printing::operator<<;
 using sfmt_detail::LANES;
 using sfmt_detail::N32;
 using sfmt_detail::N64;
