@@ -31,7 +31,10 @@ for triple in $targets; do
     cmake --build "$build" -j "$jobs" --target sfmt_path_tests sfmt_tests sfmt_stop_tests sfmt_thread_tests
     # The vector path must be among those tested: it is what runs on either
     # byte order wherever the compiler has vector extensions.
-    if ! ctest --test-dir "$build" -N -R '^sfmt_path_tests/vector$' | grep -q 'sfmt_path_tests/vector'; then
+    # (The list is read whole first: grep -q stops reading at its match, and
+    # under pipefail the writer's SIGPIPE would fail the pipe.)
+    listed=$(ctest --test-dir "$build" -N -R '^sfmt_path_tests/vector$')
+    if ! grep -q 'sfmt_path_tests/vector' <<<"$listed"; then
         echo "cross.sh: $triple has no vector path to test" >&2
         exit 1
     fi
@@ -49,7 +52,8 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSFMT_PATH=scalar -DTSUKURU_B
     exit 1
 }
 cmake --build "$build" -j "$jobs" --target sfmt_path_tests sfmt_tests sfmt_stop_tests sfmt_thread_tests
-if ctest --test-dir "$build" -N | grep -q '/vector$'; then
+listed=$(ctest --test-dir "$build" -N)
+if grep -q '/vector$' <<<"$listed"; then
     echo "cross.sh: a scalar-only build still lists the vector path" >&2
     exit 1
 fi
