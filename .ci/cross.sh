@@ -57,7 +57,7 @@ if grep -q '/vector$' <<<"$listed"; then
     echo "cross.sh: a scalar-only build still lists the vector path" >&2
     exit 1
 fi
-ctest --test-dir "$build" -R '/scalar$|^sfmt_(tests|stop_tests|thread_tests)$' --output-on-failure \
-    -j "$jobs" --no-tests=error
+ctest --test-dir "$build" -L sfmt -LE performance_guard --output-on-failure -j "$jobs" \
+    --no-tests=error
 
 echo "cross.sh: the generator's tests passed on $targets and with the portable path alone"

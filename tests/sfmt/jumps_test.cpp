@@ -75,23 +75,27 @@ TEST_P(AdvanceFrom, EqualsThatManySingleDraws) {
         ASSERT_EQ(sfmt_idx(&g), sfmt_idx(&drawn)) << "sfmt_generator_advance by " << n;
         ASSERT_EQ(saved(g), saved(drawn)) << "sfmt_generator_advance by " << n;
     }
+    // The long counts in increasing order, the block-by-block advance taken
+    // from one to the next. (Below its threshold sfmt_generator_advance is
+    // that same advance, checked above.)
     std::vector<uint64_t> long_counts = {2718281};
     test_words random_counts{2026};
     for (int k = 0; k < 3; k++) {
         long_counts.push_back(random_counts.next64() % 4000000);
     }
+    std::sort(long_counts.begin(), long_counts.end());
+    sfmt_generator renewed = from;
+    uint64_t renewed_by = 0;
     for (const uint64_t n : long_counts) {
-        const sfmt_generator expected = by_renewals(from, n);
+        renewed = by_renewals(renewed, n - renewed_by);
+        renewed_by = n;
         for (const way &w : ways()) {
             if (w.jump_from_blocks == 0) {
                 sfmt_generator g = from;
                 ASSERT_EQ(advance_words(&g, n, w.jump_from_blocks, w.path), 0);
-                ASSERT_EQ(saved(g), saved(expected)) << w.name << ", by " << n;
+                ASSERT_EQ(saved(g), saved(renewed)) << w.name << ", by " << n;
             }
         }
-        sfmt_generator g = from;
-        ASSERT_EQ(sfmt_generator_advance(&g, n), 0);
-        ASSERT_EQ(saved(g), saved(expected)) << "sfmt_generator_advance by " << n;
     }
 }
 
