@@ -18,6 +18,8 @@ source .ci/packages.sh
 install_missing "${packages[@]}"
 
 jobs=$(nproc)
+test_programs=(sfmt_path_tests sfmt_jump_tests sfmt_stream_tests sfmt_engine_tests sfmt_stop_tests
+    sfmt_thread_tests)
 for triple in $targets; do
     build="build-cross-${triple%%-*}"
     echo "== $triple"
@@ -28,7 +30,7 @@ for triple in $targets; do
         cat "$build/configure.log"
         exit 1
     }
-    cmake --build "$build" -j "$jobs" --target sfmt_path_tests sfmt_tests sfmt_stop_tests sfmt_thread_tests
+    cmake --build "$build" -j "$jobs" --target "${test_programs[@]}"
     # The vector path must be among those tested: it is what runs on either
     # byte order wherever the compiler has vector extensions.
     # (The list is read whole first: grep -q stops reading at its match, and
@@ -38,7 +40,7 @@ for triple in $targets; do
         echo "cross.sh: $triple has no vector path to test" >&2
         exit 1
     fi
-    ctest --test-dir "$build" -R '^sfmt_(path_tests|tests|stop_tests|thread_tests)(/|$)' \
+    ctest --test-dir "$build" -L sfmt -LE performance_guard \
         --output-on-failure -j "$jobs" --no-tests=error
 done
 # And here, the library as compilers without vector extensions (MSVC) build
@@ -51,7 +53,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSFMT_PATH=scalar -DTSUKURU_B
     cat "$build/configure.log"
     exit 1
 }
-cmake --build "$build" -j "$jobs" --target sfmt_path_tests sfmt_tests sfmt_stop_tests sfmt_thread_tests
+cmake --build "$build" -j "$jobs" --target "${test_programs[@]}"
 listed=$(ctest --test-dir "$build" -N)
 if grep -q '/vector$' <<<"$listed"; then
     echo "cross.sh: a scalar-only build still lists the vector path" >&2
