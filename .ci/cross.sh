@@ -18,6 +18,8 @@ source .ci/packages.sh
 install_missing "${packages[@]}"
 
 jobs=$(nproc)
+test_programs=(sfmt_path_tests sfmt_jump_tests sfmt_stream_tests sfmt_engine_tests sfmt_stop_tests
+    sfmt_thread_tests)
 for triple in $targets; do
     build="build-cross-${triple%%-*}"
     echo "== $triple"
@@ -28,14 +30,17 @@ for triple in $targets; do
         cat "$build/configure.log"
         exit 1
     }
-    cmake --build "$build" -j "$jobs" --target sfmt_path_tests sfmt_tests sfmt_stop_tests sfmt_thread_tests
+    cmake --build "$build" -j "$jobs" --target "${test_programs[@]}"
     # The vector path must be among those tested: it is what runs on either
     # byte order wherever the compiler has vector extensions.
-    if ! ctest --test-dir "$build" -N -R '^sfmt_path_tests/vector$' | grep -q 'sfmt_path_tests/vector'; then
+    # (The list is read whole first: grep -q stops reading at its match, and
+    # under pipefail the writer's SIGPIPE would fail the pipe.)
+    listed=$(ctest --test-dir "$build" -N -R '^sfmt_path_tests/vector$')
+    if ! grep -q 'sfmt_path_tests/vector' <<<"$listed"; then
         echo "cross.sh: $triple has no vector path to test" >&2
         exit 1
     fi
-    ctest --test-dir "$build" -R '^sfmt_(path_tests|tests|stop_tests|thread_tests)(/|$)' \
+    ctest --test-dir "$build" -L sfmt -LE performance_guard \
         --output-on-failure -j "$jobs" --no-tests=error
 done
 # And here, the library as compilers without vector extensions (MSVC) build
@@ -48,12 +53,13 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSFMT_PATH=scalar -DTSUKURU_B
     cat "$build/configure.log"
     exit 1
 }
-cmake --build "$build" -j "$jobs" --target sfmt_path_tests sfmt_tests sfmt_stop_tests sfmt_thread_tests
-if ctest --test-dir "$build" -N | grep -q '/vector$'; then
+cmake --build "$build" -j "$jobs" --target "${test_programs[@]}"
+listed=$(ctest --test-dir "$build" -N)
+if grep -q '/vector$' <<<"$listed"; then
     echo "cross.sh: a scalar-only build still lists the vector path" >&2
     exit 1
 fi
-ctest --test-dir "$build" -R '/scalar$|^sfmt_(tests|stop_tests|thread_tests)$' --output-on-failure \
-    -j "$jobs" --no-tests=error
+ctest --test-dir "$build" -L sfmt -LE performance_guard --output-on-failure -j "$jobs" \
+    --no-tests=error
 
 echo "cross.sh: the generator's tests passed on $targets and with the portable path alone"

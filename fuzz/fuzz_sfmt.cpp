@@ -39,7 +39,7 @@ enum class mode { as_written, single_draws };
 
 // The read position as the module keeps it: N32 after a seeding or a fill,
 // reset to 0 by the draw that renews the block.
-struct position_model {
+struct idx_model {
     int32_t idx;
     void seeded() {
         idx = N32;
@@ -62,7 +62,7 @@ void record64(std::vector<uint32_t> &out, uint64_t value) {
     out.push_back(static_cast<uint32_t>(value >> 32));
 }
 
-void draw32(std::vector<uint32_t> &out, position_model &pos, int32_t count) {
+void draw32(std::vector<uint32_t> &out, idx_model &pos, int32_t count) {
     for (int32_t i = 0; i < count; i++) {
         out.push_back(sfmt_next32());
         pos.drew(1);
@@ -73,7 +73,7 @@ void draw32(std::vector<uint32_t> &out, position_model &pos, int32_t count) {
 std::vector<uint32_t> run(const uint8_t *data, size_t size, mode how) {
     fuzz_input in{data, size, 0};
     std::vector<uint32_t> out;
-    position_model pos{};
+    idx_model pos{};
 
     // The state outlives each run: start both runs from the same one.
     sfmt_seed(0);

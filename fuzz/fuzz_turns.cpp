@@ -166,12 +166,9 @@ extern "C" void sfmt_seed(uint32_t) {
     fail("a seeding inside the turn loop");
 }
 
-// Nothing in the game resets its record: each run starts from the values of
-// program load, copied before the first run.
-const game_record RECORD_AT_LOAD = game_state;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    game_state = RECORD_AT_LOAD;
+    // Nothing in the game resets its record: each run starts it afresh.
+    game_state = STARTING_RECORD;
     watch = game_watch{};
     watch.in = fuzz_input{data, size, 0};
     watch.keys_allowed = static_cast<int>(size) + KEYS_AFTER_INPUT_MAX;

@@ -5,7 +5,7 @@
 #include "console.h"
 #include "texts.h"
 
-game_record game_state = {7, 0, 0, 20, 9, false};
+game_record game_state = STARTING_RECORD;
 
 namespace {
 

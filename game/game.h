@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-// The one record of the game, holding its starting values from program load.
+// The one record of the game.
 struct game_record {
     int32_t ex_power;   // 0..27: +1 per coffee, -1 per granted power-up
     int32_t power_ups;  // 0..3 in the current turn
@@ -13,6 +13,11 @@ struct game_record {
     int32_t difficulty; // 9 for the first roll, then 3..12
     bool critical;      // whether the last roll was a critical; set by roll_dice
 };
+
+// The record as a game starts: 7 EX power, no power-up, no progress, 20
+// hours, difficulty 9 for the first roll. game_state holds it from program
+// load; the game never resets it.
+constexpr game_record STARTING_RECORD = {7, 0, 0, 20, 9, false};
 
 extern game_record game_state;
 

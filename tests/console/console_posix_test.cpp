@@ -96,16 +96,30 @@ TEST(ConsoleOutput, TooLongTextEndsOnAWholeCharacter) {
 
 // Output that cannot be written ends the program with status 1 and one line,
 // whether the fault shows at the flush of the exit or at a full block.
-TEST(ConsoleOutput, UnwritableOutputEndsWithStatus1) {
-    for (const char *what : {"print-then-exit", "print-then-vanish"}) {
-        SCOPED_TRACE(what);
-        const probe_run run = run_probe(what, {}, "/dev/full");
-        ASSERT_TRUE(run.finished);
-        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
-        EXPECT_EQ(run.err, "tsukuru: cannot write the output "
-                           "(write standard output: No space left on device)\n");
-    }
+struct unwritable_case {
+    const char *name;
+    const char *probe; // what the probe program does
+};
+
+void PrintTo(const unwritable_case &c, std::ostream *os) {
+    *os << c.name;
 }
+
+class UnwritableOutput : public ::testing::TestWithParam<unwritable_case> {};
+
+TEST_P(UnwritableOutput, EndsWithStatus1) {
+    const probe_run run = run_probe(GetParam().probe, {}, "/dev/full");
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+    EXPECT_EQ(run.err, "tsukuru: cannot write the output "
+                       "(write standard output: No space left on device)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsoleOutput, UnwritableOutput,
+                         ::testing::Values(unwritable_case{"print_then_exit", "print-then-exit"},
+                                           unwritable_case{"print_then_vanish",
+                                                           "print-then-vanish"}),
+                         case_name());
 
 struct clock_case {
     const char *name;

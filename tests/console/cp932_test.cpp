@@ -139,41 +139,52 @@ bool library_has_cp932() {
 #endif
 }
 
-const char *const GAME_TEXTS[] = {
-    TEXT_STATUS,
-    TEXT_NEXT_ROLL,
-    TEXT_MENU,
-    TEXT_COFFEE,
-    TEXT_SUCCESS,
-    TEXT_POINTS,
-    TEXT_CRITICAL_BONUS,
-    TEXT_FAILURE,
-    TEXT_HOUR_LOST,
-    TEXT_FINAL_PROGRESS,
-    TEXT_RESULT_IS,
-    TEXT_NOTHING_MADE,
-    TEXT_SOMETHING_MADE,
-    TEXT_CONGRATULATIONS,
-    TEXT_TREMENDOUS_MADE,
-    TEXT_GREAT_CONGRATULATIONS,
-    TEXT_EXIT_PROMPT,
-    TEXT_ROLL,
-    TEXT_CRITICAL,
-    TEXT_FUMBLE,
+struct game_text {
+    const char *name;
+    const char *text;
 };
+
+void PrintTo(const game_text &t, std::ostream *os) {
+    *os << t.name;
+}
+
+const game_text GAME_TEXTS[] = {
+    {"STATUS", TEXT_STATUS},
+    {"NEXT_ROLL", TEXT_NEXT_ROLL},
+    {"MENU", TEXT_MENU},
+    {"COFFEE", TEXT_COFFEE},
+    {"SUCCESS", TEXT_SUCCESS},
+    {"POINTS", TEXT_POINTS},
+    {"CRITICAL_BONUS", TEXT_CRITICAL_BONUS},
+    {"FAILURE", TEXT_FAILURE},
+    {"HOUR_LOST", TEXT_HOUR_LOST},
+    {"FINAL_PROGRESS", TEXT_FINAL_PROGRESS},
+    {"RESULT_IS", TEXT_RESULT_IS},
+    {"NOTHING_MADE", TEXT_NOTHING_MADE},
+    {"SOMETHING_MADE", TEXT_SOMETHING_MADE},
+    {"CONGRATULATIONS", TEXT_CONGRATULATIONS},
+    {"TREMENDOUS_MADE", TEXT_TREMENDOUS_MADE},
+    {"GREAT_CONGRATULATIONS", TEXT_GREAT_CONGRATULATIONS},
+    {"EXIT_PROMPT", TEXT_EXIT_PROMPT},
+    {"ROLL", TEXT_ROLL},
+    {"CRITICAL", TEXT_CRITICAL},
+    {"FUMBLE", TEXT_FUMBLE},
+};
+
+class Cp932GameTexts : public ::testing::TestWithParam<game_text> {};
 
 // Every text converts without a '?', and the bytes read back as code page
 // 932 give the text again.
-TEST(Cp932GameTexts, EveryTextRoundTrips) {
-    for (const char *text : GAME_TEXTS) {
-        SCOPED_TRACE(text);
-        const std::string converted = convert(text);
-        EXPECT_EQ(converted.find('?'), std::string::npos);
-        if (library_has_cp932()) {
-            EXPECT_EQ(cp932_to_utf8(converted), text);
-        }
+TEST_P(Cp932GameTexts, RoundTrips) {
+    const char *text = GetParam().text;
+    const std::string converted = convert(text);
+    EXPECT_EQ(converted.find('?'), std::string::npos);
+    if (library_has_cp932()) {
+        EXPECT_EQ(cp932_to_utf8(converted), text);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, Cp932GameTexts, ::testing::ValuesIn(GAME_TEXTS), case_name());
 
 std::string utf8_of(unsigned long code_point) {
     std::string out;

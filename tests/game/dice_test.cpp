@@ -11,6 +11,8 @@
 
 namespace {
 
+using case_printing::operator<<;
+
 struct roll_case {
     const char *name;
     std::vector<uint32_t> outputs; // one per die, first die first
@@ -23,11 +25,6 @@ struct roll_case {
 // roll which used anything but the unsigned remainder would show otherwise.
 uint32_t showing(int face) {
     return 0xfffffff0U - (0xfffffff0U % 6) + static_cast<uint32_t>(face - 1);
-}
-
-// A failing case names itself rather than printing the struct's bytes.
-void PrintTo(const roll_case &c, std::ostream *os) {
-    *os << c.name;
 }
 
 class roll_table : public testing::TestWithParam<roll_case> {};

@@ -1,6 +1,7 @@
-// The turn loop and the ending, with scripted keys and generator outputs.
+// The program's start, the turn loop and the ending, with scripted keys and
+// generator outputs.
+#include "case_name.h"
 #include "game.h"
-#include "record_at_start.h"
 #include "scripted_console.h"
 #include "scripted_generator.h"
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+using case_printing::operator<<;
 
 std::string status(int progress, int hours, int ex_power, int difficulty, int dice) {
     return "進み具合:" + std::to_string(progress) + " 残り時間:" + std::to_string(hours) +
@@ -39,10 +42,14 @@ uint32_t difficulty_bits(uint32_t low_bits) {
     return 0xabcdef00U | low_bits;
 }
 
+// game_state as the program loaded it, taken before any test writes it:
+// STARTING_RECORD makes it a constant initialization, done before this copy.
+const game_record STATE_AT_PROGRAM_START = game_state;
+
 class turn_loop : public testing::Test {
   protected:
     void SetUp() override {
-        game_state = RECORD_AT_START;
+        game_state = STARTING_RECORD;
     }
 
     // Plays until play_turns returns; fails the test if it wants more keys
@@ -56,16 +63,57 @@ class turn_loop : public testing::Test {
     }
 };
 
-// Nothing in the game sets its record's starting values: they are those of
-// program load, seen here before any test has written the record.
+// The starting record is the game's, and nothing in the game sets it: the
+// record holds it from program load, seen here before any test wrote it.
 TEST(game_record, holds_its_starting_values_at_program_start) {
-    EXPECT_EQ(RECORD_AT_START.ex_power, 7);
-    EXPECT_EQ(RECORD_AT_START.power_ups, 0);
-    EXPECT_EQ(RECORD_AT_START.progress, 0);
-    EXPECT_EQ(RECORD_AT_START.hours_left, 20);
-    EXPECT_EQ(RECORD_AT_START.difficulty, 9);
-    EXPECT_FALSE(RECORD_AT_START.critical);
+    EXPECT_EQ(STARTING_RECORD.ex_power, 7);
+    EXPECT_EQ(STARTING_RECORD.power_ups, 0);
+    EXPECT_EQ(STARTING_RECORD.progress, 0);
+    EXPECT_EQ(STARTING_RECORD.hours_left, 20);
+    EXPECT_EQ(STARTING_RECORD.difficulty, 9);
+    EXPECT_FALSE(STARTING_RECORD.critical);
+    EXPECT_EQ(STATE_AT_PROGRAM_START.ex_power, STARTING_RECORD.ex_power);
+    EXPECT_EQ(STATE_AT_PROGRAM_START.power_ups, STARTING_RECORD.power_ups);
+    EXPECT_EQ(STATE_AT_PROGRAM_START.progress, STARTING_RECORD.progress);
+    EXPECT_EQ(STATE_AT_PROGRAM_START.hours_left, STARTING_RECORD.hours_left);
+    EXPECT_EQ(STATE_AT_PROGRAM_START.difficulty, STARTING_RECORD.difficulty);
+    EXPECT_EQ(STATE_AT_PROGRAM_START.critical, STARTING_RECORD.critical);
 }
+
+// The program seeds the generator with the low 32 bits of the calendar time,
+// before any output or draw; the scripted generator records the seed.
+struct seed_case {
+    const char *name;
+    int64_t seconds;
+    uint32_t seed;
+};
+
+class program_start : public testing::TestWithParam<seed_case> {};
+
+TEST_P(program_start, seeds_with_the_low_bits_of_the_calendar_time) {
+    const seed_case &c = GetParam();
+    game_state = STARTING_RECORD;
+    script_calendar_time(c.seconds);
+    script_keys({'Q', 'k'});
+    script_outputs({});
+    int status = -1;
+    try {
+        run_game();
+    } catch (const console_exited &exited) {
+        status = exited.status;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(last_seed(), c.seed);
+    EXPECT_EQ(draws_taken(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(calendar_times, program_start,
+                         testing::Values(seed_case{"the_epoch", 0, 0U},
+                                         seed_case{"a_date_in_2023", 1700000000, 1700000000U},
+                                         seed_case{"a_date_past_2106_keeps_the_low_bits",
+                                                   0x1234567890LL, 0x34567890U},
+                                         seed_case{"no_date_at_all", -1, 0xFFFFFFFFU}),
+                         case_name());
 
 TEST_F(turn_loop, quit_at_first_status_shows_only_the_status) {
     EXPECT_EQ(play({'Q'}), status(0, 20, 7, 9, 2));
@@ -185,45 +233,65 @@ TEST_F(turn_loop, last_hour_roll_draws_no_new_difficulty) {
     EXPECT_EQ(game_state.hours_left, 0);
 }
 
-TEST_F(turn_loop, difficulty_rises_with_progress) {
-    struct {
-        int progress;
-        uint32_t low_bits;
-        int difficulty;
-    } cases[] = {
-        {50, 0, 3}, {50, 7, 10}, {51, 0, 4}, {51, 7, 11},
-        {80, 0, 4}, {80, 7, 11}, {81, 0, 5}, {81, 7, 12},
-    };
-    for (const auto &c : cases) {
-        SetUp();
-        game_state.progress = c.progress;
-        play({'z', 'k', 'k', 'Q'}, {face(1), face(2), difficulty_bits(c.low_bits)});
-        EXPECT_EQ(game_state.difficulty, c.difficulty)
-            << "progress " << c.progress << ", low bits " << c.low_bits;
-    }
+// The next difficulty from the progress after a failed roll and the low
+// bits of its draw: harder above 50 and again above 80.
+struct difficulty_case {
+    const char *name;
+    int progress;
+    uint32_t low_bits;
+    int difficulty;
+};
+
+class difficulty_table : public turn_loop, public testing::WithParamInterface<difficulty_case> {};
+
+TEST_P(difficulty_table, rises_with_progress) {
+    const difficulty_case &c = GetParam();
+    game_state.progress = c.progress;
+    play({'z', 'k', 'k', 'Q'}, {face(1), face(2), difficulty_bits(c.low_bits)});
+    EXPECT_EQ(game_state.difficulty, c.difficulty);
 }
 
-TEST(ending, verdict_by_progress) {
-    struct {
-        int progress;
-        const char *verdict;
-        int waits;
-    } cases[] = {
-        {0, "何も完成させられなかった……残念。\n", 3},
-        {99, "何も完成させられなかった……残念。\n", 3},
-        {100, "何か作ることに成功した！\nおめでとう！\n", 4},
-        {119, "何か作ることに成功した！\nおめでとう！\n", 4},
-        {120, "何か凄まじいものを作ることに成功した！\nおめでとう！！\n", 4},
-        {380, "何か凄まじいものを作ることに成功した！\nおめでとう！！\n", 4},
-    };
-    for (const auto &c : cases) {
-        game_state.progress = c.progress;
-        script_keys(std::vector<int>(static_cast<size_t>(c.waits), 'k'));
-        show_ending();
-        EXPECT_EQ(keys_read(), c.waits) << "progress " << c.progress;
-        EXPECT_EQ(console_output(),
-                  "進み具合:" + std::to_string(c.progress) + "\n結果は――\n" + c.verdict);
-    }
+INSTANTIATE_TEST_SUITE_P(thresholds, difficulty_table,
+                         testing::Values(difficulty_case{"progress_50_lowest", 50, 0, 3},
+                                         difficulty_case{"progress_50_highest", 50, 7, 10},
+                                         difficulty_case{"progress_51_lowest", 51, 0, 4},
+                                         difficulty_case{"progress_51_highest", 51, 7, 11},
+                                         difficulty_case{"progress_80_lowest", 80, 0, 4},
+                                         difficulty_case{"progress_80_highest", 80, 7, 11},
+                                         difficulty_case{"progress_81_lowest", 81, 0, 5},
+                                         difficulty_case{"progress_81_highest", 81, 7, 12}),
+                         case_name());
+
+struct verdict_case {
+    const char *name;
+    int progress;
+    const char *verdict;
+    int waits;
+};
+
+class verdict_table : public testing::TestWithParam<verdict_case> {};
+
+TEST_P(verdict_table, verdict_by_progress) {
+    const verdict_case &c = GetParam();
+    game_state.progress = c.progress;
+    script_keys(std::vector<int>(static_cast<size_t>(c.waits), 'k'));
+    show_ending();
+    EXPECT_EQ(keys_read(), c.waits);
+    EXPECT_EQ(console_output(),
+              "進み具合:" + std::to_string(c.progress) + "\n結果は――\n" + c.verdict);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ending, verdict_table,
+    testing::Values(
+        verdict_case{"nothing_at_0", 0, "何も完成させられなかった……残念。\n", 3},
+        verdict_case{"nothing_at_99", 99, "何も完成させられなかった……残念。\n", 3},
+        verdict_case{"success_at_100", 100, "何か作ることに成功した！\nおめでとう！\n", 4},
+        verdict_case{"success_at_119", 119, "何か作ることに成功した！\nおめでとう！\n", 4},
+        verdict_case{"great_success_at_120", 120,
+                     "何か凄まじいものを作ることに成功した！\nおめでとう！！\n", 4},
+        verdict_case{"great_success_at_380", 380,
+                     "何か凄まじいものを作ることに成功した！\nおめでとう！！\n", 4}),
+    case_name());
 
 } // namespace

@@ -2,8 +2,8 @@
 // and the recorded keys must give the recorded output byte for byte, with
 // the recorded number of draws.
 #include "SFMT.h"
+#include "case_name.h"
 #include "game.h"
-#include "record_at_start.h"
 #include "recorded_game.h"
 #include "scripted_console.h"
 
@@ -14,11 +14,18 @@
 
 namespace {
 
-class whole_game : public testing::TestWithParam<const char *> {};
+using case_printing::operator<<;
+
+struct recording {
+    const char *name;
+    const char *file; // in RECORDED_GAMES_DIR
+};
+
+class whole_game : public testing::TestWithParam<recording> {};
 
 TEST_P(whole_game, plays_as_recorded) {
     const recorded_game game =
-        read_recorded_game(std::string(RECORDED_GAMES_DIR) + "/" + GetParam());
+        read_recorded_game(std::string(RECORDED_GAMES_DIR) + "/" + GetParam().file);
     ASSERT_FALSE(game.keys.empty());
     ASSERT_GE(game.draws, 0);
 
@@ -29,7 +36,7 @@ TEST_P(whole_game, plays_as_recorded) {
         output = sfmt_next32();
     }
 
-    game_state = RECORD_AT_START;
+    game_state = STARTING_RECORD;
     script_calendar_time(game.seed);
     script_keys(game.keys);
     int status = -1;
@@ -46,37 +53,9 @@ TEST_P(whole_game, plays_as_recorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(recordings, whole_game,
-                         testing::Values("below-100.txt", "100-to-119.txt", "120-and-above.txt"),
-                         [](const testing::TestParamInfo<const char *> &info) {
-                             std::string name = info.param;
-                             for (char &c : name) {
-                                 if (!isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
-
-TEST(program_start, seeds_with_the_low_bits_of_the_calendar_time) {
-    struct {
-        int64_t seconds;
-        uint32_t seed;
-    } cases[] = {{0, 0}, {1700000000, 1700000000U}, {-1, 0xFFFFFFFFU}};
-    for (const auto &c : cases) {
-        sfmt_seed(c.seed);
-        std::vector<uint32_t> expected_dice = {sfmt_next32(), sfmt_next32()};
-        game_state = RECORD_AT_START;
-        script_calendar_time(c.seconds);
-        script_keys({'z', 'k', 'k', 'k', 'Q', 'k'});
-        try {
-            run_game();
-        } catch (const console_exited &) {
-        }
-        const int32_t sum = static_cast<int32_t>(expected_dice[0] % 6 + expected_dice[1] % 6 + 2);
-        EXPECT_NE(console_output().find("roll [2d6 = " + std::to_string(sum) + "]"),
-                  std::string::npos)
-            << "calendar time " << c.seconds;
-    }
-}
+                         testing::Values(recording{"below_100_txt", "below-100.txt"},
+                                         recording{"100_to_119_txt", "100-to-119.txt"},
+                                         recording{"120_and_above_txt", "120-and-above.txt"}),
+                         case_name());
 
 } // namespace

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace sfmt_test;
+using case_printing::operator<<;
 
 constexpr uint32_t SEED = 5489U;
 

@@ -20,6 +20,7 @@
 namespace {
 
 using namespace sfmt_test;
+using case_printing::operator<<;
 
 struct seed_case {
     const char *name;
@@ -293,30 +294,26 @@ INSTANTIATE_TEST_SUITE_P(AfterDraws, EngineDiscard,
                                          draws_case{"311", 311}, draws_case{"623", 623}),
                          case_name());
 
-// The engine's generator moved on block by block over `words` words, as
-// that many calls would move it (the jump tests hold the two to each other).
-template <typename Engine>
-std::vector<uint32_t> renewed_on(const Engine &e, uint64_t words) {
-    sfmt_generator g = e.c_generator();
-    EXPECT_EQ(sfmt_detail::advance_words(&g, words, UINT64_MAX, sfmt_detail::product_path::comb),
-              0);
-    return saved(g);
-}
-
 // advance(n) is discard(n), in the engine's own results: over a distance that
 // jumps it equals the calls, and beyond any loop it equals the generator's
 // advance by n words, or 2n for 64-bit results; streams are the generator's.
 TEST(Engine, AdvanceCountsTheEnginesOwnResults) {
-    // Past the jump threshold: 21 million words either way, against the
-    // block-by-block advance rather than as many calls.
-    const unsigned long long far = 21000000;
+    // Just past the distance from which the library jumps, in words; the
+    // calls are stood for by the block-by-block advance (which the jump
+    // tests hold to single draws), one for both engines.
+    const unsigned long long far =
+        sfmt_detail::jump_threshold_blocks(sfmt_detail::fastest_product_path()) * N32 + 6;
     const unsigned long long far64 = far / 2;
     sfmt::engine e(21);
     sfmt::engine64 e64(21);
     e();
-    e64();
-    const std::vector<uint32_t> called = renewed_on(e, far);
-    const std::vector<uint32_t> called64 = renewed_on(e64, 2 * far64);
+    e();
+    e64(); // both at word 2
+    ASSERT_EQ(saved(e.c_generator()), saved(e64.c_generator()));
+    sfmt_generator renewed = e.c_generator();
+    ASSERT_EQ(
+        sfmt_detail::advance_words(&renewed, far, UINT64_MAX, sfmt_detail::product_path::comb), 0);
+    const std::vector<uint32_t> called = saved(renewed);
     sfmt::engine discarded = e;
     sfmt::engine64 discarded64 = e64;
     discarded.discard(far);
@@ -324,9 +321,9 @@ TEST(Engine, AdvanceCountsTheEnginesOwnResults) {
     e.advance(far);
     e64.advance(far64);
     EXPECT_EQ(saved(e.c_generator()), called);
-    EXPECT_EQ(saved(e64.c_generator()), called64);
+    EXPECT_EQ(saved(e64.c_generator()), called);
     EXPECT_EQ(saved(discarded.c_generator()), called);
-    EXPECT_EQ(saved(discarded64.c_generator()), called64);
+    EXPECT_EQ(saved(discarded64.c_generator()), called);
 
     for (const unsigned long long n : {(1ULL << 40) + 1, (1ULL << 63) + 3, ~0ULL}) {
         sfmt::engine a(22);

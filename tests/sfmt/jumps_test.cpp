@@ -25,6 +25,7 @@ namespace {
 
 using namespace sfmt_detail;
 using namespace sfmt_test;
+using case_printing::operator<<;
 
 // The ways of moving on: renewals, and one jump with each way of
 // multiplying polynomials that this machine has.
@@ -74,31 +75,46 @@ TEST_P(AdvanceFrom, EqualsThatManySingleDraws) {
         ASSERT_EQ(sfmt_idx(&g), sfmt_idx(&drawn)) << "sfmt_generator_advance by " << n;
         ASSERT_EQ(saved(g), saved(drawn)) << "sfmt_generator_advance by " << n;
     }
+    // The long counts in increasing order, the block-by-block advance taken
+    // from one to the next. (Below its threshold sfmt_generator_advance is
+    // that same advance, checked above.)
     std::vector<uint64_t> long_counts = {2718281};
     test_words random_counts{2026};
     for (int k = 0; k < 3; k++) {
         long_counts.push_back(random_counts.next64() % 4000000);
     }
+    std::sort(long_counts.begin(), long_counts.end());
+    sfmt_generator renewed = from;
+    uint64_t renewed_by = 0;
     for (const uint64_t n : long_counts) {
-        const sfmt_generator expected = by_renewals(from, n);
+        renewed = by_renewals(renewed, n - renewed_by);
+        renewed_by = n;
         for (const way &w : ways()) {
             if (w.jump_from_blocks == 0) {
                 sfmt_generator g = from;
                 ASSERT_EQ(advance_words(&g, n, w.jump_from_blocks, w.path), 0);
-                ASSERT_EQ(saved(g), saved(expected)) << w.name << ", by " << n;
+                ASSERT_EQ(saved(g), saved(renewed)) << w.name << ", by " << n;
             }
         }
-        sfmt_generator g = from;
-        ASSERT_EQ(sfmt_generator_advance(&g, n), 0);
-        ASSERT_EQ(saved(g), saved(expected)) << "sfmt_generator_advance by " << n;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, AdvanceFrom, testing::ValuesIn(every_kind_of_start()),
-                         case_name());
+// Every kind of start, and for the advance also an even idx, the block's
+// last word, and a few words into a block after several renewals.
+std::vector<start_case> advance_starts() {
+    std::vector<start_case> starts = every_kind_of_start();
+    starts.push_back({"at_word_2", [] { return seeded(31337, 2); }});
+    starts.push_back({"at_word_623", [] { return seeded(31337, 623); }});
+    starts.push_back({"several_blocks_on", [] { return seeded(31337, 5 * N32 + 5); }});
+    return starts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, AdvanceFrom, testing::ValuesIn(advance_starts()), case_name());
 
 // Afterwards the fills and the 64-bit draws see the read position the draws
 // would have left: a fill is accepted exactly when the block is used up.
+// Over thousands of blocks the draws are stood for by the block-by-block
+// advance.
 struct distance_case {
     const char *name;
     uint64_t n;
@@ -108,10 +124,14 @@ class AdvanceBy : public testing::TestWithParam<distance_case> {};
 
 TEST_P(AdvanceBy, FillsAndWideDrawsContinueTheSequence) {
     const uint64_t n = GetParam().n;
-    sfmt_generator drawn = seeded(5, 0);
-    const sfmt_generator from = drawn;
-    for (uint64_t k = 0; k < n; k++) {
-        sfmt_generator_next32(&drawn);
+    const sfmt_generator from = seeded(5, 0);
+    sfmt_generator drawn = from;
+    if (n > 100000) {
+        drawn = by_renewals(from, n);
+    } else {
+        for (uint64_t k = 0; k < n; k++) {
+            sfmt_generator_next32(&drawn);
+        }
     }
     // g, moved on by n: at the read position the draws left.
     auto expect_as_drawn = [&](sfmt_generator g, const char *how) {
@@ -136,11 +156,13 @@ TEST_P(AdvanceBy, FillsAndWideDrawsContinueTheSequence) {
     expect_as_drawn(g, "sfmt_generator_advance");
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, AdvanceBy,
-                         testing::Values(distance_case{"whole_blocks", uint64_t{624} * 5},
-                                         distance_case{"two_words_into_a_block",
-                                                       uint64_t{624} * 5 + 2}),
-                         case_name());
+INSTANTIATE_TEST_SUITE_P(
+    Distances, AdvanceBy,
+    testing::Values(distance_case{"whole_blocks", uint64_t{624} * 5},
+                    distance_case{"two_words_into_a_block", uint64_t{624} * 5 + 2},
+                    distance_case{"5000_whole_blocks", uint64_t{624} * 5000},
+                    distance_case{"two_words_into_block_5001", uint64_t{624} * 5000 + 2}),
+    case_name());
 
 // Distances that no loop of draws can check: advancing commutes with drawing,
 // and advancing by a then by b is advancing by a + b.

@@ -15,6 +15,7 @@ namespace {
 
 using namespace sfmt_detail;
 using namespace sfmt_test;
+using case_printing::operator<<;
 
 // The stored stream jumps are x^(2^(STREAM_LOG2 - 2 + j)) mod m, by the
 // library's own arithmetic: 126 squarings of x, then one more each.

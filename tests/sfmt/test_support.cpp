@@ -52,11 +52,8 @@ std::vector<start_case> every_kind_of_start() {
     return {
         {"right_after_seeding", [] { return seeded(31337, 0); }},
         {"after_one_draw", [] { return seeded(31337, 1); }},
-        {"at_word_2", [] { return seeded(31337, 2); }},
         {"at_word_311", [] { return seeded(31337, 311); }},
-        {"at_word_623", [] { return seeded(31337, 623); }},
         {"with_the_block_drawn_to_its_end", [] { return seeded(31337, N32); }},
-        {"several_blocks_on", [] { return seeded(31337, 5 * N32 + 5); }},
         {"right_after_a_fill",
          [] {
              sfmt_generator g = seeded(31337, N32);

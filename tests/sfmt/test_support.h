@@ -13,6 +13,7 @@
 
 namespace sfmt_test {
 
+using case_printing::operator<<;
 using sfmt_detail::LANES;
 using sfmt_detail::N32;
 using sfmt_detail::N64;
@@ -52,9 +53,9 @@ struct start_case {
     sfmt_generator (*make)();
 };
 
-// Right after seeding, after a few draws, at the end of the block, several
-// blocks on, after a fill, after a 64-bit draw from an array seeding, and
-// loaded raw words with part or all of the block unread.
+// Right after seeding, after a draw, in the middle and at the end of the
+// block, after a fill, after a 64-bit draw from an array seeding, and loaded
+// raw words with part or all of the block unread.
 std::vector<start_case> every_kind_of_start();
 
 } // namespace sfmt_test

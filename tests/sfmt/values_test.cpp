@@ -15,6 +15,7 @@
 namespace {
 
 using namespace sfmt_test;
+using case_printing::operator<<;
 
 // Every operation, in a long pseudo-random script that keeps each one's
 // preconditions, on the process-wide generator and on a value side by side,

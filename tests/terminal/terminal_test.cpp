@@ -235,30 +235,43 @@ TEST(TerminalGame, WholeGameMatchesItsTranscript) {
 
 // A locale asked for but not installed here still names the character set
 // its user's terminal expects; only a Shift_JIS one gets code page 932.
-TEST(TerminalGame, UninstalledLocaleNamesTheCharacterSet) {
-    const struct {
-        std::vector<std::string> environment;
-        bool cp932;
-    } cases[] = {
-        {{"LOCPATH=/nonexistent", "LC_ALL=ja_JP.SJIS"}, true},
-        {{"LOCPATH=/nonexistent", "LC_ALL=", "LC_CTYPE=ja_JP.Shift_JIS@x", "LANG=C.UTF-8"}, true},
-        {{"LOCPATH=/nonexistent", "LC_ALL=", "LANG=ja_JP.cp932"}, true},
-        {{"LOCPATH=/nonexistent", "LC_ALL=ja_JP.UTF-8"}, false},
-        {{"LOCPATH=/nonexistent", "LC_ALL=ja_JP.eucJP"}, false},
-        {{"LOCPATH=/nonexistent", "LC_ALL=ja_JP"}, false},
-    };
-    const std::string screen = model_screen({'Q', 'k'});
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.environment[1] + " " + (c.environment.size() > 2 ? c.environment[2] : ""));
-        session_options options;
-        options.environment = c.environment;
-        const struct termios before = starting_modes();
-        pty_session session;
-        ASSERT_TRUE(session.start(before, options));
-        ASSERT_TRUE(session.type_keys({"Q", "k"}));
-        expect_clean_exit(session, before, c.cp932 ? to_cp932(screen) : screen);
-    }
+struct locale_case {
+    const char *name;
+    std::vector<std::string> environment;
+    bool cp932;
+};
+
+void PrintTo(const locale_case &c, std::ostream *os) {
+    *os << c.name;
 }
+
+class TerminalLocale : public ::testing::TestWithParam<locale_case> {};
+
+TEST_P(TerminalLocale, UninstalledLocaleNamesTheCharacterSet) {
+    const locale_case &c = GetParam();
+    const std::string screen = model_screen({'Q', 'k'});
+    session_options options;
+    options.environment = c.environment;
+    const struct termios before = starting_modes();
+    pty_session session;
+    ASSERT_TRUE(session.start(before, options));
+    ASSERT_TRUE(session.type_keys({"Q", "k"}));
+    expect_clean_exit(session, before, c.cp932 ? to_cp932(screen) : screen);
+}
+
+const locale_case UNINSTALLED_LOCALES[] = {
+    {"sjis", {"LOCPATH=/nonexistent", "LC_ALL=ja_JP.SJIS"}, true},
+    {"shift_jis_ctype_with_a_modifier",
+     {"LOCPATH=/nonexistent", "LC_ALL=", "LC_CTYPE=ja_JP.Shift_JIS@x", "LANG=C.UTF-8"},
+     true},
+    {"cp932_lang", {"LOCPATH=/nonexistent", "LC_ALL=", "LANG=ja_JP.cp932"}, true},
+    {"utf8", {"LOCPATH=/nonexistent", "LC_ALL=ja_JP.UTF-8"}, false},
+    {"euc_jp", {"LOCPATH=/nonexistent", "LC_ALL=ja_JP.eucJP"}, false},
+    {"no_character_set", {"LOCPATH=/nonexistent", "LC_ALL=ja_JP"}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, TerminalLocale, ::testing::ValuesIn(UNINSTALLED_LOCALES),
+                         case_name());
 
 // No controlling terminal: one line naming the cause, status 1, and the
 // status lines shown before still flushed to the redirected output.

@@ -16,7 +16,7 @@ file(STRINGS ${OUTPUT} lines)
 # 2496(%reg), or 2496+sfmt_state(%rip) for the process-wide generator; a
 # base register alone, since the draws' own loads count back from the same
 # address with an index: 2496(%reg,%index,4).
-set(position "2496(\\+[A-Za-z_.]+)?\\(%[a-z0-9]+\\)")
+set(idx_member "2496(\\+[A-Za-z_.]+)?\\(%[a-z0-9]+\\)")
 set(function "")
 set(n 0)
 foreach(line IN LISTS lines)
@@ -28,9 +28,9 @@ foreach(line IN LISTS lines)
         set(label_${CMAKE_MATCH_1} ${n})
     elseif(line MATCHES "^[ \t]+j[a-z]+[ \t]+([.A-Za-z0-9_]+)")
         list(APPEND jumps "${n}:${CMAKE_MATCH_1}:${function}")
-    elseif(line MATCHES "${position}")
-        # A pure store names the position last after a register: mov %reg, 2496(...).
-        if(NOT line MATCHES "^[ \t]+mov[a-z]*[ \t]+%[a-z0-9]+, [^,]*${position}[ \t]*$")
+    elseif(line MATCHES "${idx_member}")
+        # A pure store names idx_from_end last after a register: mov %reg, 2496(...).
+        if(NOT line MATCHES "^[ \t]+mov[a-z]*[ \t]+%[a-z0-9]+, [^,]*${idx_member}[ \t]*$")
             list(APPEND reads "${n}:${function}")
         endif()
     endif()

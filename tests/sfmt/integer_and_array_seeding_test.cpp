@@ -16,6 +16,7 @@
 namespace {
 
 using namespace sfmt_test;
+using case_printing::operator<<;
 
 std::vector<uint32_t> state_words() {
     return std::vector<uint32_t>(sfmt_state.words, sfmt_state.words + N32);
