@@ -412,7 +412,7 @@ std::uint32_t below32(Source &s, std::uint32_t bound) {
     }
     std::uint64_t m = static_cast<std::uint64_t>(x) * bound;
     std::uint32_t l = static_cast<std::uint32_t>(m);
-    if (l < bound) {
+    if (SFMT_PRIVATE_UNLIKELY(l < bound)) {
         const std::uint32_t t = static_cast<std::uint32_t>(0U - bound) % bound;
         while (l < t) {
             m = static_cast<std::uint64_t>(s.next()) * bound;
@@ -450,7 +450,7 @@ std::uint64_t below64(Source &s, std::uint64_t bound) {
         return x;
     }
     wide_product m = multiply64(x, bound);
-    if (m.low < bound) {
+    if (SFMT_PRIVATE_UNLIKELY(m.low < bound)) {
         const std::uint64_t t = (0 - bound) % bound;
         while (m.low < t) {
             m = multiply64(next_pair(s), bound);
@@ -462,7 +462,8 @@ std::uint64_t below64(Source &s, std::uint64_t bound) {
 // lo + a value uniform on [0, r], modulo 2^64; see sfmt_generator_between.
 template <typename Source>
 std::uint64_t offset_upto(Source &s, std::uint64_t lo, std::uint64_t r) {
-    if (r < 0xffffffffU) {
+    // The usual case first: ranges of fewer than 2^32 - 1 values.
+    if (!SFMT_PRIVATE_UNLIKELY(r >= 0xffffffffU)) {
         return lo + below32(s, static_cast<std::uint32_t>(r + 1));
     }
     if (r < ~std::uint64_t{0}) {
