@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# The generator's tests cross-built for a big-endian machine (s390x) and for
-# AArch64 (the vector path on NEON), run under qemu-user: the tests that
-# depend on the path once on each path the library has, the others once.
+# The generator's tests cross-built for a big-endian machine (s390x), for
+# AArch64 (the vector path on NEON, fused multiply-adds by default) and for
+# 32-bit x86 (x87 arithmetic by default), run under qemu-user: the tests that
+# depend on the path once on each path the library has, the others once, with
+# the distributions' known answers, also from callers built with -O0 and
+# -Ofast.
 # GoogleTest is built from Debian's sources, as for the Windows build. Then
 # the same tests here with the portable path alone. Only the generator's test
 # targets are built, so that the step stays short.
-#   CROSS_TARGETS  triples to run (default "s390x-linux-gnu aarch64-linux-gnu")
+#   CROSS_TARGETS  triples to run (default "s390x-linux-gnu aarch64-linux-gnu
+#                  i686-linux-gnu")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=${CROSS_TARGETS:-s390x-linux-gnu aarch64-linux-gnu}
+targets=${CROSS_TARGETS:-s390x-linux-gnu aarch64-linux-gnu i686-linux-gnu}
 packages=(cmake make googletest qemu-user)
 for triple in $targets; do
     packages+=("g++-$triple")
@@ -19,7 +23,7 @@ install_missing "${packages[@]}"
 
 jobs=$(nproc)
 test_programs=(sfmt_path_tests sfmt_jump_tests sfmt_stream_tests sfmt_engine_tests sfmt_stop_tests
-    sfmt_thread_tests)
+    sfmt_thread_tests sfmt_distribution_tests sfmt_answers_O0 sfmt_answers_Ofast)
 for triple in $targets; do
     build="build-cross-${triple%%-*}"
     echo "== $triple"
