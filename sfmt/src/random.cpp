@@ -38,10 +38,10 @@ struct generator_words {
         return sfmt_generator_next32(g);
     }
     uint64_t pair() {
-        const ptrdiff_t cursor = g->cursor;
-        if (cursor <= -2) {
-            const uint32_t *word = g->words + SFMT_PRIVATE_N32 + cursor;
-            g->cursor = cursor + 2;
+        const ptrdiff_t from_end = g->idx_from_end;
+        if (from_end <= -2) {
+            const uint32_t *word = g->words + SFMT_PRIVATE_N32 + from_end;
+            g->idx_from_end = from_end + 2;
             return word[0] | static_cast<uint64_t>(word[1]) << 32;
         }
         return sfmt::detail::next_pair(*this);
@@ -378,11 +378,11 @@ void sfmt_generator_shuffle(sfmt_generator *g, void *base, size_t count, size_t 
 
 void sfmt_generator_generate32(sfmt_generator *g, uint32_t *out, size_t n) {
     // The rest of the current block is in the state already, in order.
-    if (n > 0 && g->cursor != 0) {
-        const size_t unread = static_cast<size_t>(-g->cursor);
+    if (n > 0 && g->idx_from_end != 0) {
+        const size_t unread = static_cast<size_t>(-g->idx_from_end);
         const size_t take = n < unread ? n : unread;
         memcpy(out, g->words + SFMT_PRIVATE_N32 - unread, take * sizeof *out);
-        g->cursor += static_cast<ptrdiff_t>(take);
+        g->idx_from_end += static_cast<ptrdiff_t>(take);
         out += take;
         n -= take;
     }
@@ -397,14 +397,14 @@ void sfmt_generator_generate32(sfmt_generator *g, uint32_t *out, size_t n) {
     if (n > 0) {
         *out++ = sfmt_generator_next32(g);
         n--;
-        memcpy(out, g->words + SFMT_PRIVATE_N32 + g->cursor, n * sizeof *out);
-        g->cursor += static_cast<ptrdiff_t>(n);
+        memcpy(out, g->words + SFMT_PRIVATE_N32 + g->idx_from_end, n * sizeof *out);
+        g->idx_from_end += static_cast<ptrdiff_t>(n);
     }
 }
 
 void sfmt_generator_generate64(sfmt_generator *g, uint64_t *out, size_t n) {
     generator_words words{g};
-    if (g->cursor % 2 != 0) {
+    if (g->idx_from_end % 2 != 0) {
         // At an odd position every value spans two pairs of the block: take
         // the words in bulk and join them, the first word of each value
         // being the one left from before.
@@ -433,7 +433,7 @@ void sfmt_generator_generate64(sfmt_generator *g, uint64_t *out, size_t n) {
         }
         return;
     }
-    for (; n > 0 && g->cursor != 0; n--) {
+    for (; n > 0 && g->idx_from_end != 0; n--) {
         *out++ = sfmt::detail::next_pair(words);
     }
     while (n >= SFMT_PRIVATE_N32 / 2) {

@@ -475,7 +475,7 @@ void expect_class_is_c_function(Distribution d, C c) {
         for (int n = 0; n < 3000; n++) {
             const auto expected = c(&g);
             ASSERT_EQ(d(e), expected) << "value " << n << ", seed " << seed;
-            if (sizeof(typename Engine::result_type) == 8 && g.cursor % 2 != 0) {
+            if (sizeof(typename Engine::result_type) == 8 && g.idx_from_end % 2 != 0) {
                 sfmt_generator_next32(&g); // the half a 64-bit result leaves over
             }
         }
