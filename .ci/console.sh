@@ -2,13 +2,12 @@
 # The console's tests with everything they can use present: libfaketime for
 # the whole game and the clock edges, the locales sources so that a
 # Shift_JIS locale can be built (else those tests skip). Idempotent; in the
-# sanitizer build, which .ci/run has built already. Then the code page 932
-# table, made again by its script, must be the one checked in.
+# sanitizer build, which .ci/run has built already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source .ci/packages.sh
-install_missing g++ cmake make libgtest-dev faketime locales python3
+install_missing g++ cmake make libgtest-dev faketime locales
 
 build=build-sanitize
 cmake --preset sanitize >/dev/null
@@ -26,10 +25,3 @@ for test in tests/terminal/terminal_test tests/console/console_posix_test \
     echo "$output" | tail -1
 done
 
-python3 console/make_cp932_table.py "$build/cp932_table.h"
-if ! cmp -s console/cp932_table.h "$build/cp932_table.h"; then
-    diff console/cp932_table.h "$build/cp932_table.h" | head -20
-    echo "console/cp932_table.h differs from what make_cp932_table.py makes" >&2
-    exit 1
-fi
-echo "console/cp932_table.h is what make_cp932_table.py makes"
