@@ -7,15 +7,14 @@
 # reproduces them.
 #   BENCH_BUILD  build directory (default build-bench)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 build=${BENCH_BUILD:-build-bench}
 
-source .ci/packages.sh
 install_missing g++ cmake make libbenchmark-dev libboost-dev
 
-cmake --preset bench -B "$build"
-cmake --build "$build" -j "$(nproc)" --target sfmt_bench sfmt_bench_native
+ci_configure bench "$build"
+ci_build "$build" sfmt_bench sfmt_bench_native
 for bench in sfmt_bench sfmt_bench_native; do
     exe="$build/bench/$bench"
     out="$build/$bench-smoke.json"

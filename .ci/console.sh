@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
 # The console's tests with everything they can use present: libfaketime for
 # the whole game and the clock edges, the locales sources so that a
-# Shift_JIS locale can be built (else those tests skip). Idempotent; in the
-# sanitizer build, which .ci/run has built already.
+# Shift_JIS locale can be built (else those tests skip). None may skip here.
+# Built as the sanitize preset builds, in a tree of its own.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
-source .ci/packages.sh
 install_missing g++ cmake make libgtest-dev faketime locales
 
-build=build-sanitize
-cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j "$(nproc)" --target terminal_test console_posix_test \
-    console_codecs_test
+build=build-console
+ci_configure sanitize "$build" >/dev/null
+ci_build "$build" terminal_test console_posix_test console_codecs_test
 # No skipped test is acceptable here: every tool the tests need is installed.
 for test in tests/terminal/terminal_test tests/console/console_posix_test \
     tests/console/console_codecs_test; do
@@ -24,4 +22,3 @@ for test in tests/terminal/terminal_test tests/console/console_posix_test \
     fi
     echo "$output" | tail -1
 done
-

@@ -4,55 +4,51 @@
 # of tests/sfmt on the library's own choice and again on each path it has.
 # GoogleTest is built from Debian's sources, as for the Windows build. Then
 # the same tests here with the portable path alone. Only the generator's test
-# targets are built, so that the step stays short.
-#   CROSS_TARGETS  triples to run (default "s390x-linux-gnu aarch64-linux-gnu")
+# targets are built, so that the step stays short. The builds are the
+# presets cross-s390x, cross-aarch64 and portable.
+#   CROSS_TARGETS  machines to run (default "s390x aarch64")
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
-targets=${CROSS_TARGETS:-s390x-linux-gnu aarch64-linux-gnu}
+targets=${CROSS_TARGETS:-s390x aarch64}
 packages=(cmake make googletest qemu-user)
-for triple in $targets; do
-    packages+=("g++-$triple")
+for machine in $targets; do
+    packages+=("g++-$machine-linux-gnu")
 done
-source .ci/packages.sh
 install_missing "${packages[@]}"
 
-jobs=$(nproc)
-for triple in $targets; do
-    build="build-cross-${triple%%-*}"
-    echo "== $triple"
-    mkdir -p "$build"
-    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$triple.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DTSUKURU_GTEST_SOURCE_DIR=/usr/src/googletest \
-        -DTSUKURU_BUILD_BENCH=OFF >"$build/configure.log" || {
-        cat "$build/configure.log"
+# configure_quietly PRESET: the configure log only when it fails.
+configure_quietly() {
+    mkdir -p "build-$1"
+    ci_configure "$1" >"build-$1/configure.log" 2>&1 || {
+        cat "build-$1/configure.log"
         exit 1
     }
-    cmake --build "$build" -j "$jobs" --target sfmt_tests sfmt_stop_tests sfmt_thread_tests
+}
+
+for machine in $targets; do
+    preset=cross-$machine
+    echo "== $preset"
+    configure_quietly "$preset"
+    cmake --build --preset "$preset" -j "$ci_jobs"
     # The vector path must be among those tested: it is what runs on either
     # byte order wherever the compiler has vector extensions.
-    if ! ctest --test-dir "$build" -N -R '^sfmt_tests/vector$' | grep -q 'sfmt_tests/vector'; then
-        echo "cross.sh: $triple has no vector path to test" >&2
+    if ! ctest --preset "$preset" -N -R '^sfmt_tests/vector$' | grep -q 'sfmt_tests/vector'; then
+        echo "cross.sh: $machine has no vector path to test" >&2
         exit 1
     fi
-    ctest --test-dir "$build" -R '^sfmt_(tests|stop_tests|thread_tests)(/|$)' \
-        --output-on-failure -j "$jobs" --no-tests=error
+    ctest --preset "$preset" -j "$ci_jobs"
 done
+
 # And here, the library as compilers without vector extensions (MSVC) build
 # it: the portable path alone, with no vector code compiled in.
-build=build-cross-scalar-only
 echo "== portable path only (SFMT_PATH=scalar)"
-mkdir -p "$build"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSFMT_PATH=scalar -DTSUKURU_BUILD_BENCH=OFF \
-    >"$build/configure.log" || {
-    cat "$build/configure.log"
-    exit 1
-}
-cmake --build "$build" -j "$jobs" --target sfmt_tests sfmt_stop_tests sfmt_thread_tests
-if ctest --test-dir "$build" -N | grep -q '/vector$'; then
+configure_quietly portable
+cmake --build --preset portable -j "$ci_jobs"
+if ctest --test-dir build-portable -N | grep -q '/vector$'; then
     echo "cross.sh: a scalar-only build still lists the vector path" >&2
     exit 1
 fi
-ctest --test-dir "$build" -R '/scalar$' --output-on-failure -j "$jobs" --no-tests=error
+ctest --preset portable -j "$ci_jobs"
 
 echo "cross.sh: the generator's tests passed on $targets and with the portable path alone"

@@ -7,11 +7,10 @@
 # both with dpkg, checks the manual pages and the game, builds the C example
 # against the installed files alone, and removes the packages again.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$ci_root
 build=${TSUKURU_PKG_BUILD_DIR:-$root/build-pkg}
-
-source "$root/.ci/packages.sh"
 install_missing cmake g++ gcc binutils pkg-config dpkg dpkg-dev lintian man-db
 
 work=$(mktemp -d /tmp/tsukuru-install.XXXXXX)
@@ -36,13 +35,15 @@ step() {
 
 step "build and install into $prefix"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTSUKURU_BUILD_TESTS=OFF
-cmake --build "$build" -j "$(nproc)"
+ci_build "$build"
+version=$(ci_version "$build")
 cmake --install "$build" --prefix "$prefix"
 
 installed=(
     bin/tsukuru
     include/SFMT.h
     include/sfmt.hpp
+    include/sfmt_random.h
     lib/libsfmt.a
     lib/cmake/sfmt/sfmtConfig.cmake
     lib/cmake/sfmt/sfmtConfigVersion.cmake
@@ -136,15 +137,15 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 build_c_with_pkg_config "$work/example-c-pc"
 "$work/example-c-pc" >"$work/example-c-pc.out"
 cmp "$work/example-c.out" "$work/example-c-pc.out" || fail "pkg-config build prints other values"
-[[ $(pkg-config --modversion sfmt) == 1.0.0 ]] || fail "sfmt.pc has the wrong version"
+[[ $(pkg-config --modversion sfmt) == "$version" ]] || fail "sfmt.pc has the wrong version"
 unset PKG_CONFIG_PATH
 
 step "Debian packages"
 (cd "$root" && cmake --workflow --preset debian)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-game_deb=$root/build-debian/tsukuru_1.0.0_${arch}.deb
-dev_deb=$root/build-debian/libsfmt-dev_1.0.0_${arch}.deb
+game_deb=$root/build-debian/tsukuru_${version}_${arch}.deb
+dev_deb=$root/build-debian/libsfmt-dev_${version}_${arch}.deb
 
 # expect_contents <deb> <file or link>...: the package holds exactly these
 # files and links (directories aside).
@@ -172,6 +173,7 @@ done
 expect_contents "$dev_deb" \
     usr/include/SFMT.h \
     usr/include/sfmt.hpp \
+    usr/include/sfmt_random.h \
     "usr/lib/$multiarch/libsfmt.a" \
     "usr/lib/$multiarch/cmake/sfmt/sfmtConfig.cmake" \
     "usr/lib/$multiarch/cmake/sfmt/sfmtConfigVersion.cmake" \
