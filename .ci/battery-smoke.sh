@@ -4,11 +4,11 @@
 # fails only if the pipeline breaks (no results, a failed pipe). A single
 # weak or failed assessment does not fail it: that is chance at this size,
 # and the whole battery's numbers are in stats/RESULTS.md.
-#   BATTERY_BUILD  build directory (default build-fuzz-stats)
+#   BATTERY_BUILD  build directory (default build-battery-smoke)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-build=${BATTERY_BUILD:-build-fuzz-stats}
+build=${BATTERY_BUILD:-build-battery-smoke}
 
 install_missing dieharder g++ cmake make
 
