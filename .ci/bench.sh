@@ -27,7 +27,7 @@ for bench in sfmt_bench sfmt_bench_native; do
         echo "bench: $bench: $listed cases listed, $ran reported" >&2
         exit 1
     fi
-    if ! "$exe" --benchmark_list_tests | grep -q 'boost::random::mt19937_64'; then
+    if ! grep -q 'boost::random::mt19937_64' <<<"$("$exe" --benchmark_list_tests)"; then
         echo "bench: $bench was built without Boost's engines" >&2
         exit 1
     fi

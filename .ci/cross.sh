@@ -33,7 +33,10 @@ for machine in $targets; do
     cmake --build --preset "$preset" -j "$ci_jobs"
     # The vector path must be among those tested: it is what runs on either
     # byte order wherever the compiler has vector extensions.
-    if ! ctest --preset "$preset" -N -R '^sfmt_tests/vector$' | grep -q 'sfmt_tests/vector'; then
+    # (The list is read whole first: grep -q would stop reading early and,
+    # with pipefail, the listing's broken pipe would count as a failure.)
+    listed=$(ctest --preset "$preset" -N -R '^sfmt_tests/vector$')
+    if ! grep -q 'sfmt_tests/vector' <<<"$listed"; then
         echo "cross.sh: $machine has no vector path to test" >&2
         exit 1
     fi
@@ -45,7 +48,8 @@ done
 echo "== portable path only (SFMT_PATH=scalar)"
 configure_quietly portable
 cmake --build --preset portable -j "$ci_jobs"
-if ctest --test-dir build-portable -N | grep -q '/vector$'; then
+listed=$(ctest --test-dir build-portable -N)
+if grep -q '/vector$' <<<"$listed"; then
     echo "cross.sh: a scalar-only build still lists the vector path" >&2
     exit 1
 fi

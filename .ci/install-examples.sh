@@ -17,7 +17,7 @@ work=$(mktemp -d /tmp/tsukuru-install.XXXXXX)
 packages_installed=false
 cleanup() {
     if $packages_installed; then
-        dpkg -r libsfmt-dev tsukuru >/dev/null || true
+        ci_apt_get remove -y -q libsfmt-dev tsukuru >/dev/null || true
     fi
     rm -rf "$work"
 }
@@ -34,7 +34,7 @@ step() {
 }
 
 step "build and install into $prefix"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTSUKURU_BUILD_TESTS=OFF
+ci_configure default "$build" -DTSUKURU_BUILD_TESTS=OFF -DTSUKURU_BUILD_BENCH=OFF
 ci_build "$build"
 version=$(ci_version "$build")
 cmake --install "$build" --prefix "$prefix"
@@ -192,8 +192,11 @@ lintian --display-info --fail-on error,warning "$game_deb" "$dev_deb" ||
     fail "lintian reports errors or warnings"
 
 step "install both packages"
+# The packages are the machine's while they are installed: no other step
+# that installs them runs meanwhile.
+ci_hold_machine_lock
 packages_installed=true
-dpkg -i "$game_deb" "$dev_deb"
+ci_apt_get install -y -q "$game_deb" "$dev_deb"
 [[ -x /usr/games/tsukuru ]] || fail "/usr/games/tsukuru is not installed"
 for page in tsukuru "3 sfmt" sfmt_fill32; do
     # shellcheck disable=SC2086 # "3 sfmt" is a section and a name
@@ -228,7 +231,7 @@ cmp "$work/example-c.out" "$work/example-c-deb.out" ||
     fail "the packaged library prints other values (find_package)"
 
 step "remove both packages"
-dpkg -r libsfmt-dev tsukuru
+ci_apt_get remove -y -q libsfmt-dev tsukuru
 packages_installed=false
 [[ ! -e /usr/games/tsukuru && ! -e /usr/include/SFMT.h ]] || fail "files left after removal"
 

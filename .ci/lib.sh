@@ -40,6 +40,14 @@ ci_test() {
     ctest --test-dir "$build" -j "$ci_jobs" --output-on-failure --no-tests=error "$@"
 }
 
+# ci_hold_machine_lock: from here to the end of the script, no other step
+# that calls it runs: for a step that changes the machine for others, such
+# as installing the project's own packages into /usr.
+ci_hold_machine_lock() {
+    exec 8>"${CI_MACHINE_LOCK:-/tmp/tsukuru-ci-machine.lock}"
+    flock 8
+}
+
 # ci_version [BUILD_DIR]: the project's version, as project() has it in a
 # configured BUILD_DIR, or else from the library's header, where the root
 # CMakeLists.txt reads it.

@@ -38,10 +38,12 @@ install_missing() {
 }
 
 # ci_apt_get ARGUMENT...: apt-get on the same terms, for a command that calls
-# it itself (the README's).
+# it itself (the README's) and for installing and removing the project's own
+# packages (apt-get install ./NAME.deb rather than dpkg -i, which would fail
+# at once on a lock held elsewhere).
 ci_apt_get() {
     (
         flock 9
-        command apt-get -o DPkg::Lock::Timeout=600 "$@"
+        DEBIAN_FRONTEND=noninteractive command apt-get -o DPkg::Lock::Timeout=600 "$@"
     ) 9>"$ci_apt_lock"
 }
