@@ -51,7 +51,6 @@ print("\n".join(sorted(found)))
 memcheck() {
     local exe=$1 shard=$2
     local log=$exe.memcheck.$shard
-    rm -f "$log".*
     local children=(--trace-children=no)
     if [ "$(basename "$exe")" = terminal_test ]; then
         # Only the programs of this build; system tools run as they are.
@@ -76,6 +75,9 @@ export shards
 
 echo "== memcheck: ${#executables[@]} executables in $shards shards each, $ci_jobs at a time"
 for exe in "${executables[@]}"; do
+    rm -f "$exe".memcheck.*
+done
+for exe in "${executables[@]}"; do
     for ((shard = 0; shard < shards; shard++)); do
         printf '%s\0%s\0' "$exe" "$shard"
     done
@@ -83,19 +85,22 @@ done | xargs -0 -n 2 -P "$ci_jobs" bash -c 'memcheck "$@"' memcheck
 
 failed=0
 for exe in "${executables[@]}"; do
+    exe_failed=0
     for ((shard = 0; shard < shards; shard++)); do
         log=$exe.memcheck.$shard
         status=$(cat "$log.status" 2>/dev/null || echo "no status")
         if [ "$status" != 0 ]; then
             echo "== memcheck: $exe, shard $shard of $shards (status $status)"
             cat "$log.out"
-            grep -l 'ERROR SUMMARY: [1-9]' "$log".log.* | xargs -r cat
+            { grep -l 'ERROR SUMMARY: [1-9]' "$log".log.* || true; } | xargs -r cat
             echo "valgrind.sh: $exe failed under memcheck (status $status)" >&2
+            exe_failed=1
             failed=1
         fi
     done
-    echo "memcheck: $exe: $(grep -h '^\[  PASSED  \]' "$exe".memcheck.*.out |
-        awk '{ n += $4 } END { print n + 0 }') tests clean"
+    [ "$exe_failed" -eq 1 ] ||
+        echo "memcheck: $exe: $(cat "$exe".memcheck.*.out | grep '^\[  PASSED  \]' |
+            awk '{ n += $4 } END { print n + 0 }') tests clean"
 done
 [ $failed -eq 0 ] && echo "valgrind.sh: ${#executables[@]} test executables clean under memcheck"
 exit $failed
