@@ -4,17 +4,16 @@
 # fails only if the pipeline breaks (no results, a failed pipe). A single
 # weak or failed assessment does not fail it: that is chance at this size,
 # and the whole battery's numbers are in stats/RESULTS.md.
-#   BATTERY_BUILD  build directory (default build-fuzz-stats)
+#   BATTERY_BUILD  build directory (default build-battery-smoke)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
-build=${BATTERY_BUILD:-build-fuzz-stats}
+build=${BATTERY_BUILD:-build-battery-smoke}
 
-source .ci/packages.sh
 install_missing dieharder g++ cmake make
 
-cmake --preset default -B "$build" -DTSUKURU_BUILD_TESTS=OFF -DTSUKURU_BUILD_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target sfmt_stream
+ci_configure default "$build" -DTSUKURU_BUILD_TESTS=OFF -DTSUKURU_BUILD_BENCH=OFF
+ci_build "$build" sfmt_stream
 
 # Birthdays, OPERM5 and the STS monobit test: a few seconds each.
 bash stats/battery.sh -t "0 1 100" -j 2 -o "$build/battery-smoke" "$build/stats/sfmt_stream"

@@ -7,15 +7,14 @@
 # reproduces them.
 #   BENCH_BUILD  build directory (default build-bench)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 build=${BENCH_BUILD:-build-bench}
 
-source .ci/packages.sh
 install_missing g++ cmake make libbenchmark-dev libboost-dev
 
-cmake --preset bench -B "$build"
-cmake --build "$build" -j "$(nproc)" --target sfmt_bench sfmt_bench_native
+ci_configure bench "$build"
+ci_build "$build" sfmt_bench sfmt_bench_native
 for bench in sfmt_bench sfmt_bench_native; do
     exe="$build/bench/$bench"
     out="$build/$bench-smoke.json"
@@ -28,7 +27,7 @@ for bench in sfmt_bench sfmt_bench_native; do
         echo "bench: $bench: $listed cases listed, $ran reported" >&2
         exit 1
     fi
-    if ! "$exe" --benchmark_list_tests | grep -q 'boost::random::mt19937_64'; then
+    if ! grep -q 'boost::random::mt19937_64' <<<"$("$exe" --benchmark_list_tests)"; then
         echo "bench: $bench was built without Boost's engines" >&2
         exit 1
     fi

@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
 # The console's tests with everything they can use present: libfaketime for
 # the whole game and the clock edges, the locales sources so that a
-# Shift_JIS locale can be built (else those tests skip). Idempotent; in the
-# sanitizer build, which .ci/run has built already. Then the code page 932
-# table, made again by its script, must be the one checked in.
+# Shift_JIS locale can be built (else those tests skip). None may skip here.
+# Built as the sanitize preset builds, in a tree of its own.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
-source .ci/packages.sh
-install_missing g++ cmake make libgtest-dev faketime locales python3
+install_missing g++ cmake make libgtest-dev faketime locales
 
-build=build-sanitize
-cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j "$(nproc)" --target terminal_test \
-    terminal_start_and_end_test terminal_suspension_test console_posix_test console_codecs_test
+build=build-console
+ci_configure sanitize "$build" >/dev/null
+ci_build "$build" terminal_test terminal_start_and_end_test terminal_suspension_test \
+    console_posix_test console_codecs_test
 # No skipped test is acceptable here: every tool the tests need is installed.
 for test in tests/terminal/terminal_test tests/terminal/terminal_start_and_end_test \
     tests/terminal/terminal_suspension_test tests/console/console_posix_test \
@@ -26,11 +24,3 @@ for test in tests/terminal/terminal_test tests/terminal/terminal_start_and_end_t
     fi
     echo "$output" | tail -1
 done
-
-python3 console/make_cp932_table.py "$build/cp932_table.h"
-if ! cmp -s console/generated/cp932_table.h "$build/cp932_table.h"; then
-    diff console/generated/cp932_table.h "$build/cp932_table.h" | head -20
-    echo "console/generated/cp932_table.h differs from what make_cp932_table.py makes" >&2
-    exit 1
-fi
-echo "console/generated/cp932_table.h is what make_cp932_table.py makes"

@@ -7,63 +7,55 @@
 # -Ofast.
 # GoogleTest is built from Debian's sources, as for the Windows build. Then
 # the same tests here with the portable path alone. Only the generator's test
-# targets are built, so that the step stays short.
-#   CROSS_TARGETS  triples to run (default "s390x-linux-gnu aarch64-linux-gnu
-#                  i686-linux-gnu")
+# targets are built, so that the step stays short. The builds are the
+# presets cross-s390x, cross-aarch64, cross-i686 and portable.
+#   CROSS_TARGETS  machines to run (default "s390x aarch64 i686")
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
-targets=${CROSS_TARGETS:-s390x-linux-gnu aarch64-linux-gnu i686-linux-gnu}
+targets=${CROSS_TARGETS:-s390x aarch64 i686}
 packages=(cmake make googletest qemu-user)
-for triple in $targets; do
-    packages+=("g++-$triple")
+for machine in $targets; do
+    packages+=("g++-$machine-linux-gnu")
 done
-source .ci/packages.sh
 install_missing "${packages[@]}"
 
-jobs=$(nproc)
-test_programs=(sfmt_path_tests sfmt_jump_tests sfmt_stream_tests sfmt_engine_tests sfmt_stop_tests
-    sfmt_thread_tests sfmt_distribution_tests sfmt_answers_O0 sfmt_answers_Ofast)
-for triple in $targets; do
-    build="build-cross-${triple%%-*}"
-    echo "== $triple"
-    mkdir -p "$build"
-    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$triple.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DTSUKURU_GTEST_SOURCE_DIR=/usr/src/googletest \
-        -DTSUKURU_BUILD_BENCH=OFF >"$build/configure.log" || {
-        cat "$build/configure.log"
+# configure_quietly PRESET: the configure log only when it fails.
+configure_quietly() {
+    mkdir -p "build-$1"
+    ci_configure "$1" >"build-$1/configure.log" 2>&1 || {
+        cat "build-$1/configure.log"
         exit 1
     }
-    cmake --build "$build" -j "$jobs" --target "${test_programs[@]}"
+}
+
+for machine in $targets; do
+    preset=cross-$machine
+    echo "== $preset"
+    configure_quietly "$preset"
+    cmake --build --preset "$preset" -j "$ci_jobs"
     # The vector path must be among those tested: it is what runs on either
     # byte order wherever the compiler has vector extensions.
-    # (The list is read whole first: grep -q stops reading at its match, and
-    # under pipefail the writer's SIGPIPE would fail the pipe.)
-    listed=$(ctest --test-dir "$build" -N -R '^sfmt_path_tests/vector$')
+    # (The list is read whole first: grep -q would stop reading early and,
+    # with pipefail, the listing's broken pipe would count as a failure.)
+    listed=$(ctest --preset "$preset" -N -R '^sfmt_path_tests/vector$')
     if ! grep -q 'sfmt_path_tests/vector' <<<"$listed"; then
-        echo "cross.sh: $triple has no vector path to test" >&2
+        echo "cross.sh: $machine has no vector path to test" >&2
         exit 1
     fi
-    ctest --test-dir "$build" -L sfmt -LE performance_guard \
-        --output-on-failure -j "$jobs" --no-tests=error
+    ctest --preset "$preset" -j "$ci_jobs"
 done
+
 # And here, the library as compilers without vector extensions (MSVC) build
 # it: the portable path alone, with no vector code compiled in.
-build=build-cross-scalar-only
 echo "== portable path only (SFMT_PATH=scalar)"
-mkdir -p "$build"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSFMT_PATH=scalar -DTSUKURU_BUILD_BENCH=OFF \
-    >"$build/configure.log" || {
-    cat "$build/configure.log"
-    exit 1
-}
-cmake --build "$build" -j "$jobs" --target "${test_programs[@]}"
-listed=$(ctest --test-dir "$build" -N)
+configure_quietly portable
+cmake --build --preset portable -j "$ci_jobs"
+listed=$(ctest --test-dir build-portable -N)
 if grep -q '/vector$' <<<"$listed"; then
     echo "cross.sh: a scalar-only build still lists the vector path" >&2
     exit 1
 fi
-ctest --test-dir "$build" -L sfmt -LE performance_guard --output-on-failure -j "$jobs" \
-    --no-tests=error
+ctest --preset portable -j "$ci_jobs"
 
 echo "cross.sh: the generator's tests passed on $targets and with the portable path alone"

@@ -9,11 +9,11 @@
 # the manual pages, compares the built libsfmt.so.1 with the ABI baseline
 # (abidiff), and removes the packages again.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=${TSUKURU_JOBS:-$(nproc)}
+root=$ci_root
+jobs=$ci_jobs
 
-source "$root/.ci/packages.sh"
 install_missing devscripts debhelper equivs dpkg-dev build-essential abigail-tools autopkgtest \
     file lintian man-db
 
@@ -29,7 +29,7 @@ work=$(mktemp -d /tmp/tsukuru-debian.XXXXXX)
 packages_installed=false
 cleanup() {
     if $packages_installed; then
-        apt-get purge -y -q tsukuru libsfmt1 libsfmt-dev >/dev/null || true
+        ci_apt_get purge -y -q tsukuru libsfmt1 libsfmt-dev >/dev/null || true
     fi
     rm -rf "$work"
 }
@@ -45,7 +45,7 @@ mkdir -p "$source_dir"
 step "build dependencies"
 (cd "$source_dir" &&
     mk-build-deps --install --remove \
-        --tool 'apt-get -y -q -o Debug::pkgProblemResolver=yes --no-install-recommends' \
+        --tool "flock $ci_apt_lock apt-get -y -q -o DPkg::Lock::Timeout=600 -o Debug::pkgProblemResolver=yes --no-install-recommends" \
         debian/control)
 rm -f "$source_dir"/tsukuru-build-deps_*
 
@@ -131,8 +131,11 @@ lintian --pedantic --display-info --fail-on error,warning "$changes" ||
     fail "lintian reports errors or warnings"
 
 step "install the three packages"
+# The packages are the machine's while they are installed: no other step
+# that installs the project's packages runs meanwhile.
+ci_hold_machine_lock
 packages_installed=true
-apt-get install -y -q "$game_deb" "$runtime_deb" "$dev_deb"
+ci_apt_get install -y -q "$game_deb" "$runtime_deb" "$dev_deb"
 for page in tsukuru "3 sfmt" sfmt_fill32; do
     # shellcheck disable=SC2086 # "3 sfmt" is a section and a name
     found=$(man -w $page) || fail "man finds no page for '$page'"
@@ -148,7 +151,7 @@ step "abidiff against the ABI baseline"
 "$root/tools/check-abi.sh" "$source_dir/obj-$multiarch/sfmt/libsfmt.so.1"
 
 step "remove the packages"
-apt-get purge -y -q tsukuru libsfmt1 libsfmt-dev
+ci_apt_get purge -y -q tsukuru libsfmt1 libsfmt-dev
 packages_installed=false
 [[ ! -e /usr/games/tsukuru && ! -e /usr/include/sfmt ]] || fail "files left after removal"
 

@@ -6,11 +6,10 @@
 # examples run on the shared library. The Debian packages have a step of
 # their own (.ci/debian.sh).
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$ci_root
 build=${TSUKURU_PKG_BUILD_DIR:-$root/build-pkg}
-
-source "$root/.ci/packages.sh"
 install_missing cmake g++ gcc binutils pkg-config
 
 work=$(mktemp -d /tmp/tsukuru-install.XXXXXX)
@@ -30,8 +29,9 @@ step() {
 }
 
 step "build and install into $prefix"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTSUKURU_BUILD_TESTS=OFF
-cmake --build "$build" -j "$(nproc)"
+ci_configure default "$build" -DTSUKURU_BUILD_TESTS=OFF -DTSUKURU_BUILD_BENCH=OFF
+ci_build "$build"
+version=$(ci_version "$build")
 cmake --install "$build" --prefix "$prefix"
 
 installed=(
@@ -140,7 +140,7 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 build_c_with_pkg_config "$work/example-c-pc"
 LD_LIBRARY_PATH=$prefix/lib "$work/example-c-pc" >"$work/example-c-pc.out"
 cmp "$work/example-c.out" "$work/example-c-pc.out" || fail "pkg-config build prints other values"
-[[ $(pkg-config --modversion sfmt) == 1.0.0 ]] || fail "sfmt.pc has the wrong version"
+[[ $(pkg-config --modversion sfmt) == "$version" ]] || fail "sfmt.pc has the wrong version"
 unset PKG_CONFIG_PATH
 
 echo "install-examples: all checks passed"

@@ -7,14 +7,13 @@
 # Needs root (mmdebstrap, chroot, mounts) and Debian's mirror. Everything it
 # makes lies in build-newcomer/ and is removed at the end.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "newcomer: needs root for mmdebstrap and chroot" >&2
     exit 1
 fi
 
-source .ci/packages.sh
 install_missing mmdebstrap util-linux
 source .ci/readme.sh
 play_command=$(readme_command play)

@@ -5,12 +5,12 @@
 # generator's first output; then the library alone is configured, built
 # and installed as a project of its own (cmake -S sfmt).
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$ci_root
 build=$root/build-sfmt-alone
-jobs=$(nproc)
+jobs=$ci_jobs
 
-source "$root/.ci/packages.sh"
 install_missing cmake g++ gcc git
 
 fail() {

@@ -2,12 +2,11 @@
 # The multi-threaded generator test under ThreadSanitizer: one engine per
 # thread must share nothing, so any report is a failure.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
-source .ci/packages.sh
 install_missing g++ cmake make libgtest-dev
 
 build=build-tsan
-cmake --preset tsan
-cmake --build --preset tsan -j "$(nproc)" --target sfmt_thread_tests
+ci_configure tsan
+ci_build "$build" sfmt_thread_tests
 TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$build/tests/sfmt/sfmt_thread_tests"

@@ -5,9 +5,8 @@
 # same output test as the build tree's. Needs no display and no terminal;
 # installs what a fresh Debian machine lacks.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
-source .ci/packages.sh
 install_missing cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest
 
 # Wine keeps its prefix inside the build directory (see the toolchain file);
@@ -17,7 +16,7 @@ export HOME="${HOME:-/root}"
 unset DISPLAY
 
 build=build-windows-cross
-archive=$build/tsukuru-1.0.0-win64.zip
+archive=$build/tsukuru-$(ci_version)-win64.zip
 
 # The Wine server outlives the tests by a few seconds; do not leave it behind.
 stop_wine() {

@@ -1,4 +1,4 @@
-// Writes sfmt/src/ziggurat_tables.h, the layers of the normal and exponential
+// Writes sfmt/src/generated/ziggurat_tables.h, the layers of the normal and exponential
 // samplers (src/random.cpp), to standard output. A test runs it and fails when
 // the checked-in file differs from what it writes.
 //

@@ -54,7 +54,7 @@ SFMT_API int64_t sfmt_generator_between(sfmt_generator *g, int64_t lo, int64_t h
 /* ---- Reals ----------------------------------------------------------------- */
 
 /* Both samplers are ziggurats of 256 layers of equal area over the density
- * (tables in src/ziggurat_tables.h, made by tools/sfmt_ziggurat_tables).
+ * (tables in src/generated/ziggurat_tables.h, made by tools/sfmt_ziggurat_tables).
  * Each attempt takes a 64-bit value u of two 32-bit outputs, the first as
  * the low half: its low 8 bits pick the layer j, and m = u >> 12, a 52-bit
  * integer, gives x = (m + 0.5) * WIDTH[j]. When m < ACCEPT[j] the point is

@@ -10,7 +10,7 @@
 #include "sfmt.hpp"
 #include "sfmt_random.h"
 
-#include "ziggurat_tables.h"
+#include "generated/ziggurat_tables.h"
 
 #include <string.h>
 
