@@ -4,6 +4,7 @@
 // across blocks; the bulk functions against single calls; the C++ classes
 // against the C functions and the standard's distribution requirements.
 #include "SFMT.h"
+#include "case_name.h"
 #include "sfmt.hpp"
 #include "sfmt_random.h"
 
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using case_printing::operator<<;
 
 constexpr uint32_t SEED = 20261220U;
 constexpr uint64_t UINT64_HIGHEST = std::numeric_limits<uint64_t>::max();
