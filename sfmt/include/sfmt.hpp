@@ -19,6 +19,7 @@
 #define SFMT_HPP
 
 #include "SFMT.h"
+#include "sfmt_random.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -289,6 +290,14 @@ class basic_engine {
         seed(q);
     }
 
+    // The engine that sfmt_generator_seed_key(g, seed, key) gives: for many
+    // workers of one seed, each with a key of its own.
+    static basic_engine keyed(std::uint64_t seed, std::uint64_t key) {
+        basic_engine e{unseeded()};
+        sfmt_generator_seed_key(&e.generator_, seed, key);
+        return e;
+    }
+
     void seed(result_type value = default_seed) {
         width::seed(generator_, value);
     }
@@ -385,6 +394,10 @@ class basic_engine {
     }
 
   private:
+    struct unseeded {};
+    // An engine that one of the seedings above is about to seed.
+    explicit basic_engine(unseeded) {}
+
     sfmt_generator generator_;
 };
 
