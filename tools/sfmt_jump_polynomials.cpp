@@ -17,6 +17,10 @@
 // x^(2^k) - x), and writes q, with which the load refuses the states of a
 // short period.
 //
+// With --linear-complexity it measures instead the linear complexity of
+// single bits of the 32-bit outputs by the same Berlekamp-Massey, for the
+// manual's account of the generator's linear structure.
+//
 // The arithmetic here is deliberately plain (bit by bit, heap vectors) and
 // shares nothing with the library's fast polynomial code, which the tests
 // check against these tables.
@@ -25,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -342,14 +347,48 @@ void print_words(const poly &p, size_t words, const char *indent) {
     }
 }
 
+// ---- Linear complexity ------------------------------------------------------
+
+// The linear complexity of bit `bit` of the 32-bit outputs of a seeded
+// generator: the degree of the shortest linear recurrence over GF(2) that
+// the bit sequence follows. The outputs are lanes of four words, each word
+// position following m, so the sequence of single words follows m(x^4) and
+// its complexity is at most 4 x 19968; twice that many terms pin it down.
+int output_bit_complexity(uint32_t seed, int bit) {
+    const int terms = 2 * 4 * STATE_BITS + 64;
+    sfmt_generator g;
+    sfmt_generator_seed(&g, seed);
+    std::vector<uint8_t> sequence(static_cast<size_t>(terms));
+    for (uint8_t &term : sequence) {
+        term = static_cast<uint8_t>((sfmt_generator_next32(&g) >> bit) & 1U);
+    }
+    return degree(minimal_polynomial(sequence));
+}
+
+int print_linear_complexity() {
+    for (const uint32_t seed : {4357U, 20261220U}) {
+        for (const int bit : {0, 31}) {
+            std::printf("linear complexity of bit %d of the 32-bit outputs (seed %u): %d\n", bit,
+                        static_cast<unsigned>(seed), output_bit_complexity(seed, bit));
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
-int main(int argc, char **) {
-    if (argc != 1) {
+int main(int argc, char **argv) {
+    const bool complexity = argc == 2 && std::strcmp(argv[1], "--linear-complexity") == 0;
+    if (argc != 1 && !complexity) {
         std::fprintf(stderr, "usage: sfmt_jump_polynomials > sfmt/jump_polynomials.h\n"
+                             "       sfmt_jump_polynomials --linear-complexity\n"
                              "Finds the generator's minimal polynomial and writes the\n"
-                             "library's jump constants to standard output.\n");
+                             "library's jump constants to standard output; or measures the\n"
+                             "linear complexity of single bits of the outputs.\n");
         return 2;
+    }
+    if (complexity) {
+        return print_linear_complexity();
     }
     // Enough terms for Berlekamp-Massey to pin down any recurrence of degree up
     // to the number of state bits.
