@@ -10,6 +10,8 @@
 //
 //   sfmt::engine e(s)     the outputs of sfmt_seed(s) then sfmt_next32()
 //   sfmt::engine64 e(s)   the outputs of sfmt_seed(s) then sfmt_next64()
+//   sfmt::engine::keyed(s, k), sfmt::engine64::keyed(s, k)
+//                         the generator of sfmt_generator_seed_key(g, s, k)
 //
 // The engines never reach the library's assertion stop, whatever is done with
 // their public members: they are always seeded, an engine64 only ever takes
