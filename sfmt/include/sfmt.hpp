@@ -10,6 +10,8 @@
 //
 //   sfmt::engine e(s)     the outputs of sfmt_seed(s) then sfmt_next32()
 //   sfmt::engine64 e(s)   the outputs of sfmt_seed(s) then sfmt_next64()
+//   sfmt::engine::keyed(s, k), sfmt::engine64::keyed(s, k)
+//                         the generator of sfmt_generator_seed_key(g, s, k)
 //
 // The engines never reach the library's assertion stop, whatever is done with
 // their public members: they are always seeded, an engine64 only ever takes
@@ -35,22 +37,85 @@
 #include <ostream>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace sfmt {
+
+template <int Bits>
+class basic_engine;
 
 namespace detail {
 
 // The largest fill in one call: a multiple of 4, within int32_t.
 constexpr std::uint64_t FILL_CHUNK = std::uint64_t{1} << 30;
 
-// True for the seed sequences of the standard's seeding requirements: any
-// type but the result type's arithmetic kin and the engine itself.
-template <typename Sseq, typename Engine>
+// Whether q.generate(first, last) takes 32-bit words.
+template <typename Sseq, typename = void>
+struct has_generate : std::false_type {};
+template <typename Sseq>
+struct has_generate<Sseq, decltype(static_cast<void>(std::declval<Sseq &>().generate(
+                              static_cast<std::uint32_t *>(nullptr),
+                              static_cast<std::uint32_t *>(nullptr))))> : std::true_type {};
+
+// True for the seed sequences of the standard's seeding requirements, as the
+// standard's engines tell them: not a type convertible to the result type
+// (an integer, an enumeration, a class with a conversion), which seeds as
+// that value; not an engine of either width nor a class derived from one,
+// which copies or does not compile; and a type with a generate member.
+template <typename Sseq, typename Result>
 struct is_seed_sequence
     : std::integral_constant<
-          bool, !std::is_arithmetic<typename std::remove_cv<Sseq>::type>::value &&
-                    !std::is_same<typename std::remove_cv<Sseq>::type, Engine>::value> {};
+          bool,
+          !std::is_convertible<Sseq &, Result>::value &&
+              !std::is_base_of<basic_engine<32>, typename std::remove_cv<Sseq>::type>::value &&
+              !std::is_base_of<basic_engine<64>, typename std::remove_cv<Sseq>::type>::value &&
+              has_generate<Sseq>::value> {};
+
+// Whether every value of Result is a value of Element: an integer type of
+// at least as many value bits, or a binary floating type of at least as many
+// digits; any other type only if it is made from Result without narrowing.
+template <typename Element, typename Result, bool = std::is_arithmetic<Element>::value>
+struct holds_exactly : std::integral_constant<bool, std::numeric_limits<Element>::radix == 2 &&
+                                                        std::numeric_limits<Element>::digits >=
+                                                            std::numeric_limits<Result>::digits> {};
+template <typename Element, typename Result, typename = void>
+struct list_initializable : std::false_type {};
+template <typename Element, typename Result>
+struct list_initializable<Element, Result,
+                          decltype(static_cast<void>(Element{std::declval<Result>()}))>
+    : std::true_type {};
+template <typename Element, typename Result>
+struct holds_exactly<Element, Result, false> : list_initializable<Element, Result> {};
+
+// Whether generate(first, last) may write results into OutputIt: its value
+// type must hold every result exactly. (An output iterator that names no
+// value type takes the results as they are.)
+template <typename OutputIt, typename Result,
+          typename Element = typename std::iterator_traits<OutputIt>::value_type>
+struct may_generate_into : std::integral_constant<bool, std::is_void<Element>::value ||
+                                                            holds_exactly<Element, Result>::value> {
+};
+
+// Puts back a stream's format flags and fill character on every way out,
+// also when a failure throws through the stream's exceptions().
+template <typename Stream>
+class format_keeper {
+  public:
+    explicit format_keeper(Stream &stream)
+        : stream_(stream), flags_(stream.flags()), fill_(stream.fill()) {}
+    ~format_keeper() {
+        stream_.flags(flags_);
+        stream_.fill(fill_);
+    }
+    format_keeper(const format_keeper &) = delete;
+    format_keeper &operator=(const format_keeper &) = delete;
+
+  private:
+    Stream &stream_;
+    typename Stream::fmtflags flags_;
+    typename Stream::char_type fill_;
+};
 
 // Seeds g from a seed sequence: 624 words of it, through the array seeding.
 template <typename Sseq>
@@ -87,8 +152,7 @@ std::basic_ostream<Char, Traits> &write(std::basic_ostream<Char, Traits> &os,
                                         const sfmt_generator &g) {
     std::uint32_t saved[SFMT_SAVED_WORDS];
     sfmt_generator_save(&g, saved);
-    const typename std::basic_ostream<Char, Traits>::fmtflags flags = os.flags();
-    const Char fill = os.fill();
+    const format_keeper<std::basic_ostream<Char, Traits>> keeper(os);
     os.flags(std::ios_base::dec | std::ios_base::left);
     os.fill(os.widen(' '));
     os.width(0);
@@ -98,8 +162,6 @@ std::basic_ostream<Char, Traits> &write(std::basic_ostream<Char, Traits> &os,
         }
         os << saved[n];
     }
-    os.flags(flags);
-    os.fill(fill);
     return os;
 }
 
@@ -108,7 +170,7 @@ std::basic_ostream<Char, Traits> &write(std::basic_ostream<Char, Traits> &os,
 template <typename Char, typename Traits>
 std::basic_istream<Char, Traits> &read(std::basic_istream<Char, Traits> &is, sfmt_generator &g,
                                        bool even_only) {
-    const typename std::basic_istream<Char, Traits>::fmtflags flags = is.flags();
+    const format_keeper<std::basic_istream<Char, Traits>> keeper(is);
     is.flags(std::ios_base::dec | std::ios_base::skipws);
     std::uint32_t saved[SFMT_SAVED_WORDS];
     bool good = true;
@@ -138,7 +200,6 @@ std::basic_istream<Char, Traits> &read(std::basic_istream<Char, Traits> &is, sfm
     if (!good) {
         is.setstate(std::ios_base::failbit);
     }
-    is.flags(flags);
     return is;
 }
 
@@ -235,9 +296,17 @@ class basic_engine {
         seed(value);
     }
     template <typename Sseq, typename = typename std::enable_if<
-                                 detail::is_seed_sequence<Sseq, basic_engine>::value>::type>
+                                 detail::is_seed_sequence<Sseq, result_type>::value>::type>
     explicit basic_engine(Sseq &q) {
         seed(q);
+    }
+
+    // The engine that sfmt_generator_seed_key(g, seed, key) gives: for many
+    // workers of one seed, each with a key of its own.
+    static basic_engine keyed(std::uint64_t seed, std::uint64_t key) {
+        basic_engine e{unseeded()};
+        sfmt_generator_seed_key(&e.generator_, seed, key);
+        return e;
     }
 
     void seed(result_type value = default_seed) {
@@ -245,7 +314,7 @@ class basic_engine {
     }
     // 624 words of q, through sfmt_generator_seed_array.
     template <typename Sseq>
-    typename std::enable_if<detail::is_seed_sequence<Sseq, basic_engine>::value>::type
+    typename std::enable_if<detail::is_seed_sequence<Sseq, result_type>::value>::type
     seed(Sseq &q) {
         detail::seed_from(generator_, q);
     }
@@ -276,8 +345,11 @@ class basic_engine {
 
     // Writes the next results into [first, last), exactly the values that
     // single calls would give; into contiguous words of the result type,
-    // through the fills wherever a whole block or more is left.
-    template <typename OutputIt>
+    // through the fills wherever a whole block or more is left. An element
+    // type that cannot hold every result exactly (a narrower integer, float,
+    // double for 64-bit results) does not compile.
+    template <typename OutputIt, typename = typename std::enable_if<
+                                     detail::may_generate_into<OutputIt, result_type>::value>::type>
     void generate(OutputIt first, OutputIt last) {
         for (; first != last; ++first) {
             *first = (*this)();
@@ -333,6 +405,10 @@ class basic_engine {
     }
 
   private:
+    struct unseeded {};
+    // An engine that one of the seedings above is about to seed.
+    explicit basic_engine(unseeded) {}
+
     // The distributions below take their words from the generator itself.
     friend struct detail::engine_access;
 
