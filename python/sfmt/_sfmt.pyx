@@ -46,9 +46,10 @@ cdef extern from *:
     int SFMT_PY_LITTLE_ENDIAN
 
 # The words of one block, and the fills' limits: a 32-bit fill takes a
-# multiple of 4 words, at least one block; one call takes at most CHUNK.
+# multiple of 4 words, at least one block; one call takes at most CHUNK
+# words, short enough to keep a piece in the cache a while.
 DEF N32 = 624
-DEF CHUNK = 1 << 26
+DEF CHUNK = 1 << 20
 
 SAVED_WORDS = SFMT_SAVED_WORDS
 STREAM_LOG2 = SFMT_STREAM_LOG2
