@@ -83,7 +83,7 @@ else:
 extension = Extension(
     "sfmt._sfmt",
     sources=["sfmt/_sfmt.pyx"] + library_sources(),
-    include_dirs=[str(LIBRARY / "include"), str(LIBRARY / "src"), numpy.get_include()],
+    include_dirs=["sfmt", str(LIBRARY / "include"), str(LIBRARY / "src"), numpy.get_include()],
     define_macros=[("NPY_NO_DEPRECATED_API", "NPY_1_7_API_VERSION")],
     extra_compile_args=compile_args,
     language="c++",

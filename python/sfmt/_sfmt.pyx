@@ -45,6 +45,14 @@ cdef extern from *:
     """
     int SFMT_PY_LITTLE_ENDIAN
 
+cdef extern from "_draws.h" nogil:
+    ctypedef struct sfmt_py_generator:
+        sfmt_generator generator
+        int odd
+    uint32_t sfmt_py_next32(void *state)
+    uint64_t sfmt_py_next64(void *state)
+    double sfmt_py_next_double(void *state)
+
 # The words of one block, and the fills' limits: a 32-bit fill takes a
 # multiple of 4 words, at least one block; one call takes at most CHUNK
 # words, short enough to keep a piece in the cache a while.
@@ -59,24 +67,6 @@ LIBRARY_VERSION = sfmt_version().decode("ascii")
 cdef uint64_t UINT64_LIMIT = 0xFFFFFFFFFFFFFFFF
 
 
-# ---- The draws numpy calls ---------------------------------------------------
-
-cdef uint32_t next_uint32(void *state) nogil:
-    return sfmt_generator_next32(<sfmt_generator *>state)
-
-
-cdef uint64_t next_uint64(void *state) nogil:
-    # Two 32-bit outputs, the first as the low half: the library's 64-bit
-    # value, at any position (sfmt_generator_next64 wants an even one).
-    cdef sfmt_generator *g = <sfmt_generator *>state
-    cdef uint64_t low = sfmt_generator_next32(g)
-    return low | (<uint64_t>sfmt_generator_next32(g)) << 32
-
-
-cdef double next_double(void *state) nogil:
-    return sfmt_generator_next_double(<sfmt_generator *>state)
-
-
 # ---- Bulk output -------------------------------------------------------------
 
 cdef uint32_t read_position(const sfmt_generator *g) nogil:
@@ -86,10 +76,11 @@ cdef uint32_t read_position(const sfmt_generator *g) nogil:
     return words[N32]
 
 
-cdef void put_words(sfmt_generator *g, uint32_t *out, size_t n) nogil:
+cdef void put_words(sfmt_py_generator *p, uint32_t *out, size_t n) nogil:
     # The next n 32-bit outputs, from any position: single draws up to the
     # end of the block, then the fill (which writes the block straight into
     # out), then single draws for the few words left.
+    cdef sfmt_generator *g = &p.generator
     cdef size_t i = 0
     cdef size_t head, bulk, part
     if n >= 2 * N32:
@@ -107,17 +98,18 @@ cdef void put_words(sfmt_generator *g, uint32_t *out, size_t n) nogil:
     while i < n:
         out[i] = sfmt_generator_next32(g)
         i += 1
+    p.odd ^= <int>(n & 1)
 
 
-cdef void put_uint64(sfmt_generator *g, uint64_t *out, size_t n) nogil:
+cdef void put_uint64(sfmt_py_generator *p, uint64_t *out, size_t n) nogil:
     # n 64-bit values of two outputs each, the first as the low half. In
     # little-endian memory that is the 32-bit stream itself.
     cdef size_t i
     if SFMT_PY_LITTLE_ENDIAN:
-        put_words(g, <uint32_t *>out, 2 * n)
+        put_words(p, <uint32_t *>out, 2 * n)
     else:
         for i in range(n):
-            out[i] = next_uint64(g)
+            out[i] = sfmt_py_next64(p)
 
 
 # ---- Arguments ---------------------------------------------------------------
@@ -206,16 +198,18 @@ cdef class SFMT(BitGenerator):
     """
 
     cdef void *memory
+    cdef sfmt_py_generator *py
     cdef sfmt_generator *rng
 
     def __cinit__(self, *args, **kwargs):
         # The generator wants 16-byte alignment, more than Python promises
         # for an object's fields.
-        self.memory = PyMem_RawMalloc(sizeof(sfmt_generator) + 16)
+        self.memory = PyMem_RawMalloc(sizeof(sfmt_py_generator) + 16)
         if self.memory == NULL:
             raise MemoryError()
-        self.rng = <sfmt_generator *>((<uintptr_t>self.memory + 15) & ~(<uintptr_t>15))
-        memset(self.rng, 0, sizeof(sfmt_generator))
+        self.py = <sfmt_py_generator *>((<uintptr_t>self.memory + 15) & ~(<uintptr_t>15))
+        memset(self.py, 0, sizeof(sfmt_py_generator))
+        self.rng = &self.py.generator
 
     def __dealloc__(self):
         PyMem_RawFree(self.memory)
@@ -225,11 +219,11 @@ cdef class SFMT(BitGenerator):
             seed = SeedSequence()
         words = seed_words_of(seed)
         BitGenerator.__init__(self, seed)
-        self._bitgen.state = self.rng
-        self._bitgen.next_uint32 = &next_uint32
-        self._bitgen.next_uint64 = &next_uint64
-        self._bitgen.next_double = &next_double
-        self._bitgen.next_raw = &next_uint64
+        self._bitgen.state = self.py
+        self._bitgen.next_uint32 = &sfmt_py_next32
+        self._bitgen.next_uint64 = &sfmt_py_next64
+        self._bitgen.next_double = &sfmt_py_next_double
+        self._bitgen.next_raw = &sfmt_py_next64
         self._seed_words(words)
 
     cdef _seed_words(self, words):
@@ -238,7 +232,9 @@ cdef class SFMT(BitGenerator):
             sfmt_generator_seed(self.rng, <uint32_t>words)
         else:
             array = words
-            sfmt_generator_seed_array(self.rng, <const uint32_t *>cnp.PyArray_DATA(array), <int32_t>cnp.PyArray_SIZE(array))
+            sfmt_generator_seed_array(self.rng, <const uint32_t *>cnp.PyArray_DATA(array),
+                                      <int32_t>cnp.PyArray_SIZE(array))
+        self.py.odd = 0  # a seeded generator's block is used up
 
     @property
     def state(self):
@@ -257,6 +253,7 @@ cdef class SFMT(BitGenerator):
         with self.lock:
             if sfmt_generator_load(self.rng, <const uint32_t *>cnp.PyArray_DATA(words)) != 0:
                 raise ValueError("state: the generator refuses these words")
+            self.py.odd = words[N32] & 1
 
     def __getstate__(self):
         return self.state
@@ -278,13 +275,13 @@ cdef class SFMT(BitGenerator):
         cdef uint64_t value
         if size is None:
             with self.lock:
-                value = next_uint64(self.rng)
+                value = sfmt_py_next64(self.py)
             return int(value) if output else None
         out = np.empty(size, dtype=np.uint64)
         flat = out.reshape(-1)
         n = cnp.PyArray_SIZE(flat)
         with self.lock, nogil:
-            put_uint64(self.rng, <uint64_t *>cnp.PyArray_DATA(flat), n)
+            put_uint64(self.py, <uint64_t *>cnp.PyArray_DATA(flat), n)
         return out if output else None
 
     def random_uint32(self, size=None):
@@ -297,13 +294,13 @@ cdef class SFMT(BitGenerator):
         cdef uint32_t value
         if size is None:
             with self.lock:
-                value = sfmt_generator_next32(self.rng)
+                value = sfmt_py_next32(self.py)
             return int(value)
         out = np.empty(size, dtype=np.uint32)
         flat = out.reshape(-1)
         n = cnp.PyArray_SIZE(flat)
         with self.lock, nogil:
-            put_words(self.rng, <uint32_t *>cnp.PyArray_DATA(flat), n)
+            put_words(self.py, <uint32_t *>cnp.PyArray_DATA(flat), n)
         return out
 
     def advance(self, delta):
@@ -315,6 +312,7 @@ cdef class SFMT(BitGenerator):
         cdef uint64_t n = check_count(delta, "delta")
         with self.lock:
             sfmt_generator_advance(self.rng, n)
+            self.py.odd ^= <int>(n & 1)
         return self
 
     def jumped(self, jumps=1):
@@ -326,6 +324,6 @@ cdef class SFMT(BitGenerator):
         cdef uint64_t k = check_count(jumps, "jumps")
         cdef SFMT other = SFMT(0)
         with self.lock:
-            memcpy(other.rng, self.rng, sizeof(sfmt_generator))
+            memcpy(other.py, self.py, sizeof(sfmt_py_generator))
         sfmt_generator_advance_streams(other.rng, k)
         return other
