@@ -77,3 +77,17 @@ def library_outputs(tmp_path_factory):
                    check=True)
     subprocess.run(cxx + [str(build / "main.o")] + objects + ["-o", str(program)], check=True)
     return LibraryOutputs(program)
+
+
+def numpy_draws(bit_generator, rounds=4):
+    """A mix of the draws numpy's Generator makes, through the functions it
+    calls: 64-bit values and doubles at the position the generator is at,
+    then again after one 32-bit draw, which changes the position's parity."""
+    interface = bit_generator.ctypes
+    state = interface.state
+    drawn = []
+    for _ in range(rounds):
+        drawn += [interface.next_uint64(state) for _ in range(100)]
+        drawn += [interface.next_double(state) for _ in range(100)]
+        drawn.append(interface.next_uint32(state))
+    return drawn

@@ -5,16 +5,18 @@ import copy
 import pytest
 import sfmt
 
+from conftest import numpy_draws
+
 
 @pytest.mark.parametrize("drawn", [0, 1, 624])
-@pytest.mark.parametrize("delta", [0, 1, 2, 623, 624, 625, 5001])
+@pytest.mark.parametrize("delta", [0, 1, 2, 623, 624, 625, 5001, 10**7 + 1])
 def test_advance_is_drawing(drawn, delta):
     g = sfmt.SFMT(3)
     g.random_uint32(drawn)
     drawing = copy.deepcopy(g)
     drawing.random_uint32(delta)
     assert g.advance(delta) is g
-    assert g.random_raw(400).tolist() == drawing.random_raw(400).tolist()
+    assert numpy_draws(g) == numpy_draws(drawing)
 
 
 @pytest.mark.parametrize(
@@ -40,7 +42,12 @@ def test_jumped_moves_on_by_streams_like_the_library(library_outputs, seed, draw
     before = g.state["words"].tolist()
     jumped = g.jumped(jumps)
     assert isinstance(jumped, sfmt.SFMT) and jumped is not g
+    copied = copy.deepcopy(jumped)
     assert jumped.random_uint32(700).tolist() == library_outputs(seed, drawn=drawn, streams=jumps, count=700)
+    # Its draws at an odd position, too, where drawn is odd.
+    assert numpy_draws(copied)[:100] == [
+        w[0] | w[1] << 32 for w in zip(*[iter(library_outputs(seed, drawn=drawn, streams=jumps, count=200))] * 2)
+    ]
     assert g.state["words"].tolist() == before
 
 

@@ -7,6 +7,8 @@ import numpy as np
 import pytest
 import sfmt
 
+from conftest import numpy_draws
+
 
 def used(drawn, seed=20261220):
     g = sfmt.SFMT(seed)
@@ -23,16 +25,16 @@ def test_state_round_trips(drawn, position):
     assert words.dtype == np.uint32 and words.shape == (sfmt.SAVED_WORDS,)
     assert words[624] == position
     assert words[625] == 1
-    expected = g.random_raw(700).tolist()
+    expected = numpy_draws(g)
 
     other = sfmt.SFMT(1)
     other.state = state
-    assert other.random_raw(700).tolist() == expected
+    assert numpy_draws(other) == expected
     # The state given out is a copy, not a view of the generator.
     assert np.array_equal(state["words"], words)
     for clone in (pickle.loads(pickle.dumps(used(drawn))), copy.deepcopy(used(drawn))):
         assert isinstance(clone, sfmt.SFMT)
-        assert clone.random_raw(700).tolist() == expected
+        assert numpy_draws(clone) == expected
 
 
 def test_a_pickled_numpy_generator_continues_where_it_was():
@@ -80,10 +82,10 @@ BAD_STATES = [
 @pytest.mark.parametrize("state", BAD_STATES)
 def test_bad_states_are_refused_and_change_nothing(state):
     g = used(5)
-    expected = copy.deepcopy(g).random_raw(700).tolist()
+    expected = numpy_draws(copy.deepcopy(g))
     with pytest.raises(ValueError):
         g.state = state
-    assert g.random_raw(700).tolist() == expected
+    assert numpy_draws(g) == expected
 
 
 def test_a_state_that_is_no_dict_is_a_type_error():
