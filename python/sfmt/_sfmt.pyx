@@ -26,7 +26,6 @@ cdef extern from "SFMT.h" nogil:
     uint32_t sfmt_generator_next32(sfmt_generator *g)
     double sfmt_generator_next_double(sfmt_generator *g)
     void sfmt_generator_fill32(sfmt_generator *g, uint32_t *array, int32_t size)
-    void sfmt_generator_fill64(sfmt_generator *g, uint64_t *array, int32_t size)
     int sfmt_generator_advance(sfmt_generator *g, uint64_t n)
     int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k)
     void sfmt_generator_save(const sfmt_generator *g, uint32_t *words)
@@ -54,8 +53,8 @@ cdef extern from "_draws.h" nogil:
     double sfmt_py_next_double(void *state)
 
 # The words of one block, and the fills' limits: a 32-bit fill takes a
-# multiple of 4 words, at least one block; one call takes at most CHUNK
-# words, short enough to keep a piece in the cache a while.
+# multiple of 4 words, at least one block, and counts them in an int32_t; a
+# longer output is filled in pieces of CHUNK words.
 DEF N32 = 624
 DEF CHUNK = 1 << 20
 
@@ -63,8 +62,6 @@ SAVED_WORDS = SFMT_SAVED_WORDS
 STREAM_LOG2 = SFMT_STREAM_LOG2
 ID_STRING = sfmt_id_string().decode("ascii")
 LIBRARY_VERSION = sfmt_version().decode("ascii")
-
-cdef uint64_t UINT64_LIMIT = 0xFFFFFFFFFFFFFFFF
 
 
 # ---- Bulk output -------------------------------------------------------------
@@ -119,7 +116,7 @@ cdef object check_count(object value, str name):
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Integral):
         raise TypeError(f"{name} must be an int in [0, 2**64), not {type(value).__name__}")
     value = operator.index(value)
-    if not 0 <= value <= UINT64_LIMIT:
+    if not 0 <= value < 2**64:
         raise ValueError(f"{name} must be in [0, 2**64), not {value}")
     return value
 
@@ -129,6 +126,8 @@ cdef object seed_words_of(object seed):
     array seeding; TypeError or ValueError naming the argument otherwise."""
     if isinstance(seed, ISeedSequence):
         return np.ascontiguousarray(seed.generate_state(N32, np.uint32), dtype=np.uint32)
+    if isinstance(seed, np.ndarray) and seed.ndim == 0:
+        seed = seed[()]
     if isinstance(seed, (bool, np.bool_)):
         raise TypeError("seed must be an int in [0, 2**32) or a sequence of them, not bool")
     if isinstance(seed, numbers.Integral):
@@ -218,7 +217,9 @@ cdef class SFMT(BitGenerator):
         if seed is None:
             seed = SeedSequence()
         words = seed_words_of(seed)
-        BitGenerator.__init__(self, seed)
+        # numpy keeps a seed sequence of every bit generator: the one given,
+        # or one made of the seed's words.
+        BitGenerator.__init__(self, seed if isinstance(seed, ISeedSequence) else words)
         self._bitgen.state = self.py
         self._bitgen.next_uint32 = &sfmt_py_next32
         self._bitgen.next_uint64 = &sfmt_py_next64

@@ -14,6 +14,7 @@ def first_words(bit_generator, n=1300):
     "seed, same_as",
     [
         pytest.param(np.uint32(5), 5, id="numpy integer"),
+        pytest.param(np.array(5, dtype=np.int64), 5, id="numpy 0-d array"),
         pytest.param(2**32 - 1, np.int64(2**32 - 1), id="largest"),
         pytest.param(np.array([1, 2, 3], dtype=np.uint32), [1, 2, 3], id="uint32 array"),
         pytest.param((1, 2, 3), [1, 2, 3], id="tuple"),
@@ -47,6 +48,7 @@ def test_no_seed_draws_entropy():
         pytest.param(2**32, ValueError, "seed", id="too large"),
         pytest.param(1.0, TypeError, "seed", id="float"),
         pytest.param(np.float64(3), TypeError, "seed", id="numpy float"),
+        pytest.param(np.array(3.0), TypeError, "seed", id="numpy 0-d float array"),
         pytest.param(True, TypeError, "seed", id="bool"),
         pytest.param("12", TypeError, "seed", id="text"),
         pytest.param(b"12", TypeError, "seed", id="bytes"),
