@@ -12,6 +12,15 @@
 // library's reduction uses, and the stream jumps x^(2^(SFMT_STREAM_LOG2-2+j))
 // mod m (a stream is 2^SFMT_STREAM_LOG2 outputs, four to a lane).
 //
+// It also splits m as p q, p the factor of degree 19937 and q the product of
+// the factors of degree at most 31 (distinct-degree factorization: gcds with
+// x^(2^k) - x), and writes q, with which the load refuses the states of a
+// short period.
+//
+// With --linear-complexity it measures instead the linear complexity of
+// single bits of the 32-bit outputs by the same Berlekamp-Massey, for the
+// manual's account of the generator's linear structure.
+//
 // The arithmetic here is deliberately plain (bit by bit, heap vectors) and
 // shares nothing with the library's fast polynomial code, which the tests
 // check against these tables.
@@ -20,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -28,6 +38,9 @@ constexpr int LANES = 156;
 constexpr int N32 = 624;
 constexpr int STATE_BITS = LANES * 128; // 19968, the bound on the degree of m
 constexpr int STREAM_JUMPS = 32;        // streams 2^j, j = 0..31: any k below 2^32
+
+// The degree of m's factors other than the one of degree 19937: 31.
+constexpr int SHORT_FACTOR_MOST = STATE_BITS - 19937;
 
 // ---- Polynomials over GF(2) ------------------------------------------------
 //
@@ -164,6 +177,36 @@ struct modulus {
         return s;
     }
 };
+
+// The product of the irreducible factors of p of degree at most `most`,
+// each as often as it divides p: x^(2^k) - x is the product of the
+// irreducible polynomials whose degree divides k, so for k = 1, 2, ...
+// the gcd of the rest of p with it takes out the factors of degree k (those
+// of smaller degree have gone already), once per round until none is left.
+// The rest of p goes to *rest.
+poly small_factors(const poly &p, int most, poly *rest) {
+    poly small{1};
+    poly r = p;
+    for (int k = 1; k <= most; k++) {
+        for (;;) {
+            const modulus mod(r);
+            poly power{2}; // x
+            for (int i = 0; i < k; i++) {
+                power = mod.square(power);
+            }
+            add_shifted(power, poly{2}, 0);
+            trim(power);
+            const poly g = gcd(r, power);
+            if (degree(g) <= 0) {
+                break;
+            }
+            small = multiply(small, g);
+            divide(r, g, &r, nullptr);
+        }
+    }
+    *rest = r;
+    return small;
+}
 
 // ---- Berlekamp-Massey ---------------------------------------------------------
 
@@ -304,14 +347,48 @@ void print_words(const poly &p, size_t words, const char *indent) {
     }
 }
 
+// ---- Linear complexity ------------------------------------------------------
+
+// The linear complexity of bit `bit` of the 32-bit outputs of a seeded
+// generator: the degree of the shortest linear recurrence over GF(2) that
+// the bit sequence follows. The outputs are lanes of four words, each word
+// position following m, so the sequence of single words follows m(x^4) and
+// its complexity is at most 4 x 19968; twice that many terms pin it down.
+int output_bit_complexity(uint32_t seed, int bit) {
+    const int terms = 2 * 4 * STATE_BITS + 64;
+    sfmt_generator g;
+    sfmt_generator_seed(&g, seed);
+    std::vector<uint8_t> sequence(static_cast<size_t>(terms));
+    for (uint8_t &term : sequence) {
+        term = static_cast<uint8_t>((sfmt_generator_next32(&g) >> bit) & 1U);
+    }
+    return degree(minimal_polynomial(sequence));
+}
+
+int print_linear_complexity() {
+    for (const uint32_t seed : {4357U, 20261220U}) {
+        for (const int bit : {0, 31}) {
+            std::printf("linear complexity of bit %d of the 32-bit outputs (seed %u): %d\n", bit,
+                        static_cast<unsigned>(seed), output_bit_complexity(seed, bit));
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
-int main(int argc, char **) {
-    if (argc != 1) {
+int main(int argc, char **argv) {
+    const bool complexity = argc == 2 && std::strcmp(argv[1], "--linear-complexity") == 0;
+    if (argc != 1 && !complexity) {
         std::fprintf(stderr, "usage: sfmt_jump_polynomials > sfmt/jump_polynomials.h\n"
+                             "       sfmt_jump_polynomials --linear-complexity\n"
                              "Finds the generator's minimal polynomial and writes the\n"
-                             "library's jump constants to standard output.\n");
+                             "library's jump constants to standard output; or measures the\n"
+                             "linear complexity of single bits of the outputs.\n");
         return 2;
+    }
+    if (complexity) {
+        return print_linear_complexity();
     }
     // Enough terms for Berlekamp-Massey to pin down any recurrence of degree up
     // to the number of state bits.
@@ -374,6 +451,20 @@ int main(int argc, char **) {
         }
     }
 
+    // m = p q: p the irreducible factor of degree 19937 whose roots give the
+    // period its multiple of 2^19937 - 1, q the product of all the others,
+    // each of degree at most 31. A state is one of a short period exactly
+    // when it lies in the kernel of q(T) (its part in the kernel of p(T) is
+    // zero), which is what the load refuses.
+    poly rest;
+    const poly q = small_factors(m, SHORT_FACTOR_MOST, &rest);
+    if (degree(rest) != 19937 || degree(q) != SHORT_FACTOR_MOST) {
+        std::fprintf(stderr,
+                     "sfmt_jump_polynomials: m does not split as expected: degree %d times %d\n",
+                     degree(rest), degree(q));
+        return 1;
+    }
+
     // Barrett's quotient floor(x^(2d) / m).
     poly power;
     set_coefficient(power, 2 * d);
@@ -414,11 +505,20 @@ int main(int argc, char **) {
                 "// The number of stream jumps below: streams 2^j, j = 0..STREAM_JUMP_COUNT - 1.\n"
                 "constexpr int STREAM_JUMP_COUNT = %d;\n"
                 "\n"
+                "// m = p q: p irreducible of degree 19937, q the product of m's other factors,\n"
+                "// of degree SHORT_PERIOD_DEGREE. A state's period is a multiple of\n"
+                "// 2^19937 - 1 exactly when q(T) takes it to a state other than zero. The\n"
+                "// 2^%d states that q(T) takes to zero, zero among them, repeat after far\n"
+                "// fewer outputs: those of the factor x^3 + x + 1 after 7 lanes.\n"
+                "constexpr int SHORT_PERIOD_DEGREE = %d;\n"
+                "constexpr uint64_t SHORT_PERIOD_FACTOR = 0x%016llxULL;\n"
+                "\n"
                 "// clang-format off\n"
                 "\n"
                 "// m.\n"
                 "constexpr uint64_t MINIMAL_POLYNOMIAL[%zu] = {\n",
-                d, SFMT_STREAM_LOG2, STREAM_JUMPS, m_words);
+                d, SFMT_STREAM_LOG2, STREAM_JUMPS, SHORT_FACTOR_MOST, degree(q),
+                static_cast<unsigned long long>(q[0]), m_words);
     print_words(m, m_words, "    ");
     std::printf("};\n\n// floor(x^(2 MINIMAL_DEGREE) / m), for Barrett's reduction modulo m.\n"
                 "constexpr uint64_t BARRETT_QUOTIENT[%zu] = {\n",

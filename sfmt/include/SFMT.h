@@ -154,9 +154,11 @@ int sfmt_generator_advance(sfmt_generator *g, uint64_t n);
 
 /* Moves g on by k streams, k * 2^SFMT_STREAM_LOG2 32-bit outputs, exactly as
  * that many draws would, from any position; k = 0 changes nothing. The cost
- * grows with the number of bits of k, not with k: about as long as one
- * advance. Returns 0; on an unseeded generator returns nonzero and leaves it
- * unchanged. */
+ * grows with the number of bits of k, not with k: one product of polynomials
+ * modulo the minimal polynomial for each set bit of k (and a squaring for
+ * each bit above the 32nd), then the same work on the state as a jumping
+ * advance; a few times as long as one advance. Returns 0; on an unseeded
+ * generator returns nonzero and leaves it unchanged. */
 int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k);
 
 /* The number of words of a saved generator. */
@@ -177,10 +179,15 @@ void sfmt_generator_save(const sfmt_generator *g, uint32_t words[SFMT_SAVED_WORD
 
 /* Makes g the generator that words describe, in the form that
  * sfmt_generator_save writes. Returns 0 on success. Refuses, with a nonzero
- * result and g unchanged: a read position above 624, a seeded flag other
- * than 0 or 1, and a seeded state whose 624 words are all zero. With the
- * flag 0, g becomes unseeded whatever the other words hold. Never stops the
- * process. */
+ * result and g unchanged, in this order: a read position above 624 (with
+ * either flag); a seeded flag other than 0 or 1; and a seeded state whose
+ * period is not a multiple of 2^19937 - 1. Those are the 2^31 states, zero
+ * among them, that the minimal polynomial's factor of degree 31 takes to
+ * zero; their outputs repeat within about 2^30 words (some every 28
+ * words, such as 28 words repeated over the state). No seeding, draw, fill
+ * or advance ever reaches one, and the test costs a few dozen lane steps.
+ * With the flag 0 and a position of at most 624, g becomes unseeded whatever
+ * the 624 state words hold. Never stops the process. */
 int sfmt_generator_load(sfmt_generator *g, const uint32_t words[SFMT_SAVED_WORDS]);
 
 /* ---- The process-wide generator ------------------------------------------- */

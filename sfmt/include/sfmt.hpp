@@ -10,6 +10,8 @@
 //
 //   sfmt::engine e(s)     the outputs of sfmt_seed(s) then sfmt_next32()
 //   sfmt::engine64 e(s)   the outputs of sfmt_seed(s) then sfmt_next64()
+//   sfmt::engine::keyed(s, k), sfmt::engine64::keyed(s, k)
+//                         the generator of sfmt_generator_seed_key(g, s, k)
 //
 // The engines never reach the library's assertion stop, whatever is done with
 // their public members: they are always seeded, an engine64 only ever takes
@@ -19,29 +21,97 @@
 #define SFMT_HPP
 
 #include "SFMT.h"
+#include "sfmt_random.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <ios>
 #include <istream>
 #include <iterator>
+#include <limits>
 #include <ostream>
+#include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace sfmt {
+
+template <int Bits>
+class basic_engine;
 
 namespace detail {
 
 // The largest fill in one call: a multiple of 4, within int32_t.
 constexpr std::uint64_t FILL_CHUNK = std::uint64_t{1} << 30;
 
-// True for the seed sequences of the standard's seeding requirements: any
-// type but the result type's arithmetic kin and the engine itself.
-template <typename Sseq, typename Engine>
+// Whether q.generate(first, last) takes 32-bit words.
+template <typename Sseq, typename = void>
+struct has_generate : std::false_type {};
+template <typename Sseq>
+struct has_generate<Sseq, decltype(static_cast<void>(std::declval<Sseq &>().generate(
+                              static_cast<std::uint32_t *>(nullptr),
+                              static_cast<std::uint32_t *>(nullptr))))> : std::true_type {};
+
+// True for the seed sequences of the standard's seeding requirements, as the
+// standard's engines tell them: not a type convertible to the result type
+// (an integer, an enumeration, a class with a conversion), which seeds as
+// that value; not an engine of either width nor a class derived from one,
+// which copies or does not compile; and a type with a generate member.
+template <typename Sseq, typename Result>
 struct is_seed_sequence
     : std::integral_constant<
-          bool, !std::is_arithmetic<typename std::remove_cv<Sseq>::type>::value &&
-                    !std::is_same<typename std::remove_cv<Sseq>::type, Engine>::value> {};
+          bool,
+          !std::is_convertible<Sseq &, Result>::value &&
+              !std::is_base_of<basic_engine<32>, typename std::remove_cv<Sseq>::type>::value &&
+              !std::is_base_of<basic_engine<64>, typename std::remove_cv<Sseq>::type>::value &&
+              has_generate<Sseq>::value> {};
+
+// Whether every value of Result is a value of Element: an integer type of
+// at least as many value bits, or a binary floating type of at least as many
+// digits; any other type only if it is made from Result without narrowing.
+template <typename Element, typename Result, bool = std::is_arithmetic<Element>::value>
+struct holds_exactly : std::integral_constant<bool, std::numeric_limits<Element>::radix == 2 &&
+                                                        std::numeric_limits<Element>::digits >=
+                                                            std::numeric_limits<Result>::digits> {};
+template <typename Element, typename Result, typename = void>
+struct list_initializable : std::false_type {};
+template <typename Element, typename Result>
+struct list_initializable<Element, Result,
+                          decltype(static_cast<void>(Element{std::declval<Result>()}))>
+    : std::true_type {};
+template <typename Element, typename Result>
+struct holds_exactly<Element, Result, false> : list_initializable<Element, Result> {};
+
+// Whether generate(first, last) may write results into OutputIt: its value
+// type must hold every result exactly. (An output iterator that names no
+// value type takes the results as they are.)
+template <typename OutputIt, typename Result,
+          typename Element = typename std::iterator_traits<OutputIt>::value_type>
+struct may_generate_into : std::integral_constant<bool, std::is_void<Element>::value ||
+                                                            holds_exactly<Element, Result>::value> {
+};
+
+// Puts back a stream's format flags and fill character on every way out,
+// also when a failure throws through the stream's exceptions().
+template <typename Stream>
+class format_keeper {
+  public:
+    explicit format_keeper(Stream &stream)
+        : stream_(stream), flags_(stream.flags()), fill_(stream.fill()) {}
+    ~format_keeper() {
+        stream_.flags(flags_);
+        stream_.fill(fill_);
+    }
+    format_keeper(const format_keeper &) = delete;
+    format_keeper &operator=(const format_keeper &) = delete;
+
+  private:
+    Stream &stream_;
+    typename Stream::fmtflags flags_;
+    typename Stream::char_type fill_;
+};
 
 // Seeds g from a seed sequence: 624 words of it, through the array seeding.
 template <typename Sseq>
@@ -78,8 +148,7 @@ std::basic_ostream<Char, Traits> &write(std::basic_ostream<Char, Traits> &os,
                                         const sfmt_generator &g) {
     std::uint32_t saved[SFMT_SAVED_WORDS];
     sfmt_generator_save(&g, saved);
-    const typename std::basic_ostream<Char, Traits>::fmtflags flags = os.flags();
-    const Char fill = os.fill();
+    const format_keeper<std::basic_ostream<Char, Traits>> keeper(os);
     os.flags(std::ios_base::dec | std::ios_base::left);
     os.fill(os.widen(' '));
     os.width(0);
@@ -89,8 +158,6 @@ std::basic_ostream<Char, Traits> &write(std::basic_ostream<Char, Traits> &os,
         }
         os << saved[n];
     }
-    os.flags(flags);
-    os.fill(fill);
     return os;
 }
 
@@ -99,7 +166,7 @@ std::basic_ostream<Char, Traits> &write(std::basic_ostream<Char, Traits> &os,
 template <typename Char, typename Traits>
 std::basic_istream<Char, Traits> &read(std::basic_istream<Char, Traits> &is, sfmt_generator &g,
                                        bool even_only) {
-    const typename std::basic_istream<Char, Traits>::fmtflags flags = is.flags();
+    const format_keeper<std::basic_istream<Char, Traits>> keeper(is);
     is.flags(std::ios_base::dec | std::ios_base::skipws);
     std::uint32_t saved[SFMT_SAVED_WORDS];
     bool good = true;
@@ -129,7 +196,6 @@ std::basic_istream<Char, Traits> &read(std::basic_istream<Char, Traits> &is, sfm
     if (!good) {
         is.setstate(std::ios_base::failbit);
     }
-    is.flags(flags);
     return is;
 }
 
@@ -196,6 +262,8 @@ struct width<64> {
     }
 };
 
+struct engine_access;
+
 } // namespace detail
 
 // A random number engine over one generator, with results of Bits bits:
@@ -224,9 +292,17 @@ class basic_engine {
         seed(value);
     }
     template <typename Sseq, typename = typename std::enable_if<
-                                 detail::is_seed_sequence<Sseq, basic_engine>::value>::type>
+                                 detail::is_seed_sequence<Sseq, result_type>::value>::type>
     explicit basic_engine(Sseq &q) {
         seed(q);
+    }
+
+    // The engine that sfmt_generator_seed_key(g, seed, key) gives: for many
+    // workers of one seed, each with a key of its own.
+    static basic_engine keyed(std::uint64_t seed, std::uint64_t key) {
+        basic_engine e{unseeded()};
+        sfmt_generator_seed_key(&e.generator_, seed, key);
+        return e;
     }
 
     void seed(result_type value = default_seed) {
@@ -234,7 +310,7 @@ class basic_engine {
     }
     // 624 words of q, through sfmt_generator_seed_array.
     template <typename Sseq>
-    typename std::enable_if<detail::is_seed_sequence<Sseq, basic_engine>::value>::type
+    typename std::enable_if<detail::is_seed_sequence<Sseq, result_type>::value>::type
     seed(Sseq &q) {
         detail::seed_from(generator_, q);
     }
@@ -265,8 +341,11 @@ class basic_engine {
 
     // Writes the next results into [first, last), exactly the values that
     // single calls would give; into contiguous words of the result type,
-    // through the fills wherever a whole block or more is left.
-    template <typename OutputIt>
+    // through the fills wherever a whole block or more is left. An element
+    // type that cannot hold every result exactly (a narrower integer, float,
+    // double for 64-bit results) does not compile.
+    template <typename OutputIt, typename = typename std::enable_if<
+                                     detail::may_generate_into<OutputIt, result_type>::value>::type>
     void generate(OutputIt first, OutputIt last) {
         for (; first != last; ++first) {
             *first = (*this)();
@@ -322,6 +401,13 @@ class basic_engine {
     }
 
   private:
+    struct unseeded {};
+    // An engine that one of the seedings above is about to seed.
+    explicit basic_engine(unseeded) {}
+
+    // The distributions below take their words from the generator itself.
+    friend struct detail::engine_access;
+
     sfmt_generator generator_;
 };
 
@@ -337,6 +423,829 @@ typedef basic_engine<32> engine;
 // A random number engine with 64-bit results: the generator's 64-bit
 // outputs, two 32-bit outputs each, the first as the low half.
 typedef basic_engine<64> engine64;
+
+// ---- Distributions ------------------------------------------------------------
+//
+// The library's own distributions, with the standard's interface (param_type,
+// reset, min, max, ==, !=, << and >>), for any uniform random bit generator:
+//
+//   sfmt::uniform_int_distribution<I>(a, b)   sfmt_generator_between
+//   sfmt::uniform_real_distribution<R>(a, b)  a + (b - a) * v, v as
+//                                             sfmt_generator_next_double
+//   sfmt::normal_distribution<R>(mean, sd)    mean + sd * sfmt_generator_normal
+//   sfmt::exponential_distribution<R>(lambda) sfmt_generator_exponential / lambda
+//   sfmt::bernoulli_distribution(p)           v < p, v as above
+//   sfmt::shuffle(first, last, g)             sfmt_generator_shuffle
+//
+// Their values depend on the generator's results alone, never on the
+// standard library, compiler, flags or platform, and do not change within
+// the library's major version. The integer algorithms are the templates
+// below, which the library's C functions run too; every floating-point
+// operation happens inside the library.
+//
+// How a generator's results become the 32-bit words the algorithms take:
+// a generator of range [0, 2^32 - 1] (sfmt::engine, std::mt19937) gives one
+// word a result; one of range [0, 2^64 - 1] (sfmt::engine64,
+// std::mt19937_64) gives two, the low half first, so sfmt::engine64 gives the
+// same words as sfmt::engine. A high half that a call leaves unused is
+// dropped, so every call starts on a new result. Any other range is refused
+// at compile time: std::independent_bits_engine<G, 32, std::uint32_t> makes
+// such a generator's results into words.
+//
+// With sfmt::engine, each distribution gives exactly the values of the C
+// function on a generator at the same place (same algorithm, same words),
+// and sfmt::shuffle the same permutation as sfmt_generator_shuffle. With
+// sfmt::engine64 the same holds for every call that starts at an even
+// position, which is where engine64 always stands.
+//
+// Parameters outside the standard's preconditions (a > b, sd <= 0,
+// lambda <= 0, p outside [0, 1], an infinite b - a) throw
+// std::invalid_argument; >> sets failbit on them. The real distributions
+// take float and double (long double differs between platforms).
+
+namespace detail {
+
+// ---- The integer algorithms, over a source of 32-bit words -------------------
+// A source is any type with std::uint32_t next().
+
+// A 64-bit value: two words, the first as the low half.
+template <typename Source>
+std::uint64_t next_pair(Source &s) {
+    const std::uint64_t low = s.next();
+    return low | static_cast<std::uint64_t>(s.next()) << 32;
+}
+
+// Multiply and reject; see sfmt_generator_below32.
+template <typename Source>
+std::uint32_t below32(Source &s, std::uint32_t bound) {
+    const std::uint32_t x = s.next();
+    if (bound == 0) {
+        return x;
+    }
+    std::uint64_t m = static_cast<std::uint64_t>(x) * bound;
+    std::uint32_t l = static_cast<std::uint32_t>(m);
+    if (l < bound) {
+        const std::uint32_t t = static_cast<std::uint32_t>(0U - bound) % bound;
+        while (l < t) {
+            m = static_cast<std::uint64_t>(s.next()) * bound;
+            l = static_cast<std::uint32_t>(m);
+        }
+    }
+    return static_cast<std::uint32_t>(m >> 32);
+}
+
+// The full 128-bit product of two 64-bit values.
+struct wide_product {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+inline wide_product multiply64(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 uint128;
+    const uint128 p = static_cast<uint128>(a) * b;
+    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
+    const std::uint64_t a0 = a & 0xffffffffU, a1 = a >> 32;
+    const std::uint64_t b0 = b & 0xffffffffU, b1 = b >> 32;
+    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffU) + (p10 & 0xffffffffU);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), middle << 32 | (p00 & 0xffffffffU)};
+#endif
+}
+
+// Multiply and reject over 64-bit values; see sfmt_generator_below64.
+template <typename Source>
+std::uint64_t below64(Source &s, std::uint64_t bound) {
+    const std::uint64_t x = next_pair(s);
+    if (bound == 0) {
+        return x;
+    }
+    wide_product m = multiply64(x, bound);
+    if (m.low < bound) {
+        const std::uint64_t t = (0 - bound) % bound;
+        while (m.low < t) {
+            m = multiply64(next_pair(s), bound);
+        }
+    }
+    return m.high;
+}
+
+// lo + a value uniform on [0, r], modulo 2^64; see sfmt_generator_between.
+template <typename Source>
+std::uint64_t offset_upto(Source &s, std::uint64_t lo, std::uint64_t r) {
+    if (r < 0xffffffffU) {
+        return lo + below32(s, static_cast<std::uint32_t>(r + 1));
+    }
+    if (r < ~std::uint64_t{0}) {
+        return lo + below64(s, r + 1);
+    }
+    return lo + next_pair(s);
+}
+
+// Fisher-Yates from the last element down; see sfmt_generator_shuffle.
+// swap(i, j) exchanges elements i and j.
+template <typename Source, typename Swap>
+void shuffle_positions(Source &s, std::uint64_t count, Swap swap) {
+    for (std::uint64_t i = count; i-- > 1;) {
+        swap(i, offset_upto(s, 0, i));
+    }
+}
+
+// A real in [0, 1) with 53 random bits, as sfmt_generator_next_double makes
+// it; every operation is exact, so no flag can change it.
+template <typename Source>
+double unit_real(Source &s) {
+    const std::uint32_t a = s.next() >> 5;
+    const std::uint32_t b = s.next() >> 6;
+    return (static_cast<double>(a) * 67108864.0 + static_cast<double>(b)) *
+           (1.0 / 9007199254740992.0);
+}
+
+// ---- Words from a generator ------------------------------------------------------
+
+template <typename URBG>
+struct word_width {
+    typedef typename std::remove_reference<URBG>::type generator;
+    static constexpr int value =
+        generator::min() != 0                                                ? 0
+        : static_cast<unsigned long long>(generator::max()) == 0xffffffffULL ? 32
+        : static_cast<unsigned long long>(generator::max()) == ~0ULL         ? 64
+                                                                             : 0;
+};
+
+template <typename URBG, int Bits = word_width<URBG>::value>
+class words_of {
+    static_assert(Bits != 0, "sfmt's distributions take generators of range [0, 2^32 - 1] or "
+                             "[0, 2^64 - 1]; wrap others in std::independent_bits_engine<G, 32, "
+                             "std::uint32_t>");
+
+  public:
+    explicit words_of(URBG &) {}
+    std::uint32_t next() {
+        return 0;
+    }
+};
+
+template <typename URBG>
+class words_of<URBG, 32> {
+  public:
+    explicit words_of(URBG &g) : g_(g) {}
+    std::uint32_t next() {
+        return static_cast<std::uint32_t>(g_());
+    }
+
+  private:
+    URBG &g_;
+};
+
+template <typename URBG>
+class words_of<URBG, 64> {
+  public:
+    explicit words_of(URBG &g) : g_(g), high_(0), pending_(false) {}
+    std::uint32_t next() {
+        if (pending_) {
+            pending_ = false;
+            return high_;
+        }
+        const std::uint64_t value = static_cast<std::uint64_t>(g_());
+        high_ = static_cast<std::uint32_t>(value >> 32);
+        pending_ = true;
+        return static_cast<std::uint32_t>(value);
+    }
+
+  private:
+    URBG &g_;
+    std::uint32_t high_;
+    bool pending_;
+};
+
+// For the library's real samplers: the next word of a words_of.
+template <typename Words>
+std::uint32_t next_word_of(void *source) {
+    return static_cast<Words *>(source)->next();
+}
+
+struct engine_access {
+    template <int Bits>
+    static sfmt_generator &generator(basic_engine<Bits> &e) {
+        return e.generator_;
+    }
+};
+
+// The standard samplers' values on any generator's words; on sfmt's engines
+// straight from their generator (their samplers take words in pairs, so an
+// engine64 stays at an even position).
+template <typename URBG>
+double standard_normal(URBG &g) {
+    words_of<URBG> words(g);
+    return sfmt_private_normal_of(next_word_of<words_of<URBG>>, &words);
+}
+template <int Bits>
+double standard_normal(basic_engine<Bits> &e) {
+    return sfmt_generator_normal(&engine_access::generator(e));
+}
+template <typename URBG>
+double standard_exponential(URBG &g) {
+    words_of<URBG> words(g);
+    return sfmt_private_exponential_of(next_word_of<words_of<URBG>>, &words);
+}
+template <int Bits>
+double standard_exponential(basic_engine<Bits> &e) {
+    return sfmt_generator_exponential(&engine_access::generator(e));
+}
+
+// An integer as its 64-bit two's complement word, and back.
+template <typename Int>
+std::uint64_t to_word(Int value) {
+    return static_cast<std::uint64_t>(value);
+}
+template <typename Int>
+typename std::enable_if<std::is_signed<Int>::value, Int>::type from_word(std::uint64_t word) {
+    const std::int64_t value = word <= 0x7fffffffffffffffULL
+                                   ? static_cast<std::int64_t>(word)
+                                   : -static_cast<std::int64_t>(~word) - 1;
+    return static_cast<Int>(value);
+}
+template <typename Int>
+typename std::enable_if<!std::is_signed<Int>::value, Int>::type from_word(std::uint64_t word) {
+    return static_cast<Int>(word);
+}
+
+template <typename Real>
+struct is_exact_real : std::integral_constant<bool, std::is_same<Real, float>::value ||
+                                                        std::is_same<Real, double>::value> {};
+
+// The parameters in text: decimal integers, reals with the digits that read
+// back to the same value; the stream's flags restored on every way out.
+template <typename Stream>
+class saved_flags {
+  public:
+    explicit saved_flags(Stream &s) : s_(s), flags_(s.flags()), precision_(s.precision()) {}
+    ~saved_flags() {
+        s_.flags(flags_);
+        s_.precision(precision_);
+    }
+    saved_flags(const saved_flags &) = delete;
+    saved_flags &operator=(const saved_flags &) = delete;
+
+  private:
+    Stream &s_;
+    std::ios_base::fmtflags flags_;
+    std::streamsize precision_;
+};
+
+template <typename Char, typename Traits, typename T>
+void write_values(std::basic_ostream<Char, Traits> &os, const T *values, int count) {
+    saved_flags<std::basic_ostream<Char, Traits>> saved(os);
+    os.flags(std::ios_base::dec | std::ios_base::left | std::ios_base::scientific);
+    os.precision(std::numeric_limits<T>::max_digits10);
+    for (int n = 0; n < count; n++) {
+        if (n > 0) {
+            os << os.widen(' ');
+        }
+        os << values[n];
+    }
+}
+
+template <typename Char, typename Traits, typename T>
+bool read_values(std::basic_istream<Char, Traits> &is, T *values, int count) {
+    saved_flags<std::basic_istream<Char, Traits>> saved(is);
+    is.flags(std::ios_base::dec | std::ios_base::skipws);
+    for (int n = 0; n < count; n++) {
+        if (!(is >> values[n])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Integers in text as the widest integer of their signedness, so that
+// 8-bit types are not taken for characters.
+template <typename Int>
+using text_integer =
+    typename std::conditional<std::is_signed<Int>::value, long long, unsigned long long>::type;
+
+[[noreturn]] inline void invalid(const char *what) {
+    throw std::invalid_argument(what);
+}
+
+} // namespace detail
+
+// Uniform on [a, b], both included, for any integer type but bool and the
+// character types' kin wider than 64 bits: the algorithm of
+// sfmt_generator_between (a + below32(b - a + 1) while b - a < 2^32 - 1).
+template <typename IntType = int>
+class uniform_int_distribution {
+    static_assert(std::is_integral<IntType>::value && !std::is_same<IntType, bool>::value &&
+                      sizeof(IntType) <= 8,
+                  "sfmt::uniform_int_distribution takes an integer type of up to 64 bits");
+
+  public:
+    typedef IntType result_type;
+
+    class param_type {
+      public:
+        typedef uniform_int_distribution distribution_type;
+        explicit param_type(IntType a = 0, IntType b = std::numeric_limits<IntType>::max())
+            : a_(a), b_(b) {
+            if (b < a) {
+                detail::invalid("sfmt::uniform_int_distribution: a > b");
+            }
+        }
+        IntType a() const {
+            return a_;
+        }
+        IntType b() const {
+            return b_;
+        }
+        friend bool operator==(const param_type &x, const param_type &y) {
+            return x.a_ == y.a_ && x.b_ == y.b_;
+        }
+        friend bool operator!=(const param_type &x, const param_type &y) {
+            return !(x == y);
+        }
+
+      private:
+        IntType a_;
+        IntType b_;
+    };
+
+    uniform_int_distribution() : uniform_int_distribution(0) {}
+    explicit uniform_int_distribution(IntType a, IntType b = std::numeric_limits<IntType>::max())
+        : p_(a, b) {}
+    explicit uniform_int_distribution(const param_type &p) : p_(p) {}
+
+    void reset() {}
+
+    template <typename URBG>
+    result_type operator()(URBG &g) {
+        return (*this)(g, p_);
+    }
+    template <typename URBG>
+    result_type operator()(URBG &g, const param_type &p) {
+        detail::words_of<URBG> words(g);
+        const std::uint64_t lo = detail::to_word(p.a());
+        return detail::from_word<IntType>(
+            detail::offset_upto(words, lo, detail::to_word(p.b()) - lo));
+    }
+
+    result_type a() const {
+        return p_.a();
+    }
+    result_type b() const {
+        return p_.b();
+    }
+    param_type param() const {
+        return p_;
+    }
+    void param(const param_type &p) {
+        p_ = p;
+    }
+    result_type min() const {
+        return p_.a();
+    }
+    result_type max() const {
+        return p_.b();
+    }
+
+    friend bool operator==(const uniform_int_distribution &x, const uniform_int_distribution &y) {
+        return x.p_ == y.p_;
+    }
+    friend bool operator!=(const uniform_int_distribution &x, const uniform_int_distribution &y) {
+        return !(x == y);
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
+                                                        const uniform_int_distribution &d) {
+        const detail::text_integer<IntType> values[2] = {d.a(), d.b()};
+        detail::write_values(os, values, 2);
+        return os;
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
+                                                        uniform_int_distribution &d) {
+        detail::text_integer<IntType> values[2];
+        if (detail::read_values(is, values, 2) && values[0] <= values[1] &&
+            values[0] >= std::numeric_limits<IntType>::min() &&
+            values[1] <= std::numeric_limits<IntType>::max()) {
+            d.p_ = param_type(static_cast<IntType>(values[0]), static_cast<IntType>(values[1]));
+        } else {
+            is.setstate(std::ios_base::failbit);
+        }
+        return is;
+    }
+
+  private:
+    param_type p_;
+};
+
+// Uniform on [a, b): a + (b - a) * v, with v in [0, 1) made from two words as
+// sfmt_generator_next_double makes it, computed in double and, for float,
+// rounded to float once; a result that rounds to b is drawn again. a == b
+// gives a.
+template <typename RealType = double>
+class uniform_real_distribution {
+    static_assert(detail::is_exact_real<RealType>::value,
+                  "sfmt::uniform_real_distribution takes float or double");
+
+  public:
+    typedef RealType result_type;
+
+    class param_type {
+      public:
+        typedef uniform_real_distribution distribution_type;
+        explicit param_type(RealType a = 0, RealType b = 1) : a_(a), b_(b) {
+            if (sfmt_private_reals_in_range(a, b) == 0) {
+                detail::invalid("sfmt::uniform_real_distribution: needs a <= b and b - a finite");
+            }
+        }
+        RealType a() const {
+            return a_;
+        }
+        RealType b() const {
+            return b_;
+        }
+        friend bool operator==(const param_type &x, const param_type &y) {
+            return x.a_ == y.a_ && x.b_ == y.b_;
+        }
+        friend bool operator!=(const param_type &x, const param_type &y) {
+            return !(x == y);
+        }
+
+      private:
+        RealType a_;
+        RealType b_;
+    };
+
+    uniform_real_distribution() : uniform_real_distribution(0) {}
+    explicit uniform_real_distribution(RealType a, RealType b = 1) : p_(a, b) {}
+    explicit uniform_real_distribution(const param_type &p) : p_(p) {}
+
+    void reset() {}
+
+    template <typename URBG>
+    result_type operator()(URBG &g) {
+        return (*this)(g, p_);
+    }
+    template <typename URBG>
+    result_type operator()(URBG &g, const param_type &p) {
+        for (;;) {
+            detail::words_of<URBG> words(g);
+            const RealType r = static_cast<RealType>(
+                sfmt_private_between_reals(p.a(), p.b(), detail::unit_real(words)));
+            if (r < p.b() || !(p.a() < p.b())) {
+                return r;
+            }
+        }
+    }
+
+    result_type a() const {
+        return p_.a();
+    }
+    result_type b() const {
+        return p_.b();
+    }
+    param_type param() const {
+        return p_;
+    }
+    void param(const param_type &p) {
+        p_ = p;
+    }
+    result_type min() const {
+        return p_.a();
+    }
+    result_type max() const {
+        return p_.b();
+    }
+
+    friend bool operator==(const uniform_real_distribution &x, const uniform_real_distribution &y) {
+        return x.p_ == y.p_;
+    }
+    friend bool operator!=(const uniform_real_distribution &x, const uniform_real_distribution &y) {
+        return !(x == y);
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
+                                                        const uniform_real_distribution &d) {
+        const RealType values[2] = {d.a(), d.b()};
+        detail::write_values(os, values, 2);
+        return os;
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
+                                                        uniform_real_distribution &d) {
+        RealType values[2];
+        if (detail::read_values(is, values, 2) &&
+            sfmt_private_reals_in_range(values[0], values[1]) != 0) {
+            d.p_ = param_type(values[0], values[1]);
+        } else {
+            is.setstate(std::ios_base::failbit);
+        }
+        return is;
+    }
+
+  private:
+    param_type p_;
+};
+
+// Normal with the given mean and standard deviation: mean + stddev * z, z
+// the value of sfmt_generator_normal on the generator's words, computed in
+// double and, for float, rounded to float once.
+template <typename RealType = double>
+class normal_distribution {
+    static_assert(detail::is_exact_real<RealType>::value,
+                  "sfmt::normal_distribution takes float or double");
+
+  public:
+    typedef RealType result_type;
+
+    class param_type {
+      public:
+        typedef normal_distribution distribution_type;
+        explicit param_type(RealType mean = 0, RealType stddev = 1) : mean_(mean), stddev_(stddev) {
+            if (!(stddev > 0)) {
+                detail::invalid("sfmt::normal_distribution: stddev must be > 0");
+            }
+        }
+        RealType mean() const {
+            return mean_;
+        }
+        RealType stddev() const {
+            return stddev_;
+        }
+        friend bool operator==(const param_type &x, const param_type &y) {
+            return x.mean_ == y.mean_ && x.stddev_ == y.stddev_;
+        }
+        friend bool operator!=(const param_type &x, const param_type &y) {
+            return !(x == y);
+        }
+
+      private:
+        RealType mean_;
+        RealType stddev_;
+    };
+
+    normal_distribution() : normal_distribution(0) {}
+    explicit normal_distribution(RealType mean, RealType stddev = 1) : p_(mean, stddev) {}
+    explicit normal_distribution(const param_type &p) : p_(p) {}
+
+    // Keeps nothing between values.
+    void reset() {}
+
+    template <typename URBG>
+    result_type operator()(URBG &g) {
+        return (*this)(g, p_);
+    }
+    template <typename URBG>
+    result_type operator()(URBG &g, const param_type &p) {
+        return static_cast<RealType>(
+            sfmt_private_scaled(p.mean(), p.stddev(), detail::standard_normal(g)));
+    }
+
+    result_type mean() const {
+        return p_.mean();
+    }
+    result_type stddev() const {
+        return p_.stddev();
+    }
+    param_type param() const {
+        return p_;
+    }
+    void param(const param_type &p) {
+        p_ = p;
+    }
+    result_type min() const {
+        return -std::numeric_limits<RealType>::infinity();
+    }
+    result_type max() const {
+        return std::numeric_limits<RealType>::infinity();
+    }
+
+    friend bool operator==(const normal_distribution &x, const normal_distribution &y) {
+        return x.p_ == y.p_;
+    }
+    friend bool operator!=(const normal_distribution &x, const normal_distribution &y) {
+        return !(x == y);
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
+                                                        const normal_distribution &d) {
+        const RealType values[2] = {d.mean(), d.stddev()};
+        detail::write_values(os, values, 2);
+        return os;
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
+                                                        normal_distribution &d) {
+        RealType values[2];
+        if (detail::read_values(is, values, 2) && values[1] > 0) {
+            d.p_ = param_type(values[0], values[1]);
+        } else {
+            is.setstate(std::ios_base::failbit);
+        }
+        return is;
+    }
+
+  private:
+    param_type p_;
+};
+
+// Exponential with rate lambda: z / lambda, z the value of
+// sfmt_generator_exponential on the generator's words, computed in double
+// and, for float, rounded to float once.
+template <typename RealType = double>
+class exponential_distribution {
+    static_assert(detail::is_exact_real<RealType>::value,
+                  "sfmt::exponential_distribution takes float or double");
+
+  public:
+    typedef RealType result_type;
+
+    class param_type {
+      public:
+        typedef exponential_distribution distribution_type;
+        explicit param_type(RealType lambda = 1) : lambda_(lambda) {
+            if (!(lambda > 0)) {
+                detail::invalid("sfmt::exponential_distribution: lambda must be > 0");
+            }
+        }
+        RealType lambda() const {
+            return lambda_;
+        }
+        friend bool operator==(const param_type &x, const param_type &y) {
+            return x.lambda_ == y.lambda_;
+        }
+        friend bool operator!=(const param_type &x, const param_type &y) {
+            return !(x == y);
+        }
+
+      private:
+        RealType lambda_;
+    };
+
+    exponential_distribution() : exponential_distribution(1) {}
+    explicit exponential_distribution(RealType lambda) : p_(lambda) {}
+    explicit exponential_distribution(const param_type &p) : p_(p) {}
+
+    void reset() {}
+
+    template <typename URBG>
+    result_type operator()(URBG &g) {
+        return (*this)(g, p_);
+    }
+    template <typename URBG>
+    result_type operator()(URBG &g, const param_type &p) {
+        return static_cast<RealType>(
+            sfmt_private_quotient(detail::standard_exponential(g), p.lambda()));
+    }
+
+    result_type lambda() const {
+        return p_.lambda();
+    }
+    param_type param() const {
+        return p_;
+    }
+    void param(const param_type &p) {
+        p_ = p;
+    }
+    result_type min() const {
+        return 0;
+    }
+    result_type max() const {
+        return std::numeric_limits<RealType>::infinity();
+    }
+
+    friend bool operator==(const exponential_distribution &x, const exponential_distribution &y) {
+        return x.p_ == y.p_;
+    }
+    friend bool operator!=(const exponential_distribution &x, const exponential_distribution &y) {
+        return !(x == y);
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
+                                                        const exponential_distribution &d) {
+        const RealType values[1] = {d.lambda()};
+        detail::write_values(os, values, 1);
+        return os;
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
+                                                        exponential_distribution &d) {
+        RealType values[1];
+        if (detail::read_values(is, values, 1) && values[0] > 0) {
+            d.p_ = param_type(values[0]);
+        } else {
+            is.setstate(std::ios_base::failbit);
+        }
+        return is;
+    }
+
+  private:
+    param_type p_;
+};
+
+// true with probability p: v < p, with v in [0, 1) made from two words as
+// sfmt_generator_next_double makes it (p = 1 is always true, p = 0 never).
+class bernoulli_distribution {
+  public:
+    typedef bool result_type;
+
+    class param_type {
+      public:
+        typedef bernoulli_distribution distribution_type;
+        explicit param_type(double p = 0.5) : p_(p) {
+            if (!(p >= 0 && p <= 1)) {
+                detail::invalid("sfmt::bernoulli_distribution: p must be in [0, 1]");
+            }
+        }
+        double p() const {
+            return p_;
+        }
+        friend bool operator==(const param_type &x, const param_type &y) {
+            return x.p_ == y.p_;
+        }
+        friend bool operator!=(const param_type &x, const param_type &y) {
+            return !(x == y);
+        }
+
+      private:
+        double p_;
+    };
+
+    bernoulli_distribution() : bernoulli_distribution(0.5) {}
+    explicit bernoulli_distribution(double p) : p_(p) {}
+    explicit bernoulli_distribution(const param_type &p) : p_(p) {}
+
+    void reset() {}
+
+    template <typename URBG>
+    result_type operator()(URBG &g) {
+        return (*this)(g, p_);
+    }
+    template <typename URBG>
+    result_type operator()(URBG &g, const param_type &p) {
+        detail::words_of<URBG> words(g);
+        return detail::unit_real(words) < p.p();
+    }
+
+    double p() const {
+        return p_.p();
+    }
+    param_type param() const {
+        return p_;
+    }
+    void param(const param_type &p) {
+        p_ = p;
+    }
+    result_type min() const {
+        return false;
+    }
+    result_type max() const {
+        return true;
+    }
+
+    friend bool operator==(const bernoulli_distribution &x, const bernoulli_distribution &y) {
+        return x.p_ == y.p_;
+    }
+    friend bool operator!=(const bernoulli_distribution &x, const bernoulli_distribution &y) {
+        return !(x == y);
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
+                                                        const bernoulli_distribution &d) {
+        const double values[1] = {d.p()};
+        detail::write_values(os, values, 1);
+        return os;
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
+                                                        bernoulli_distribution &d) {
+        double values[1];
+        if (detail::read_values(is, values, 1) && values[0] >= 0 && values[0] <= 1) {
+            d.p_ = param_type(values[0]);
+        } else {
+            is.setstate(std::ios_base::failbit);
+        }
+        return is;
+    }
+
+  private:
+    param_type p_;
+};
+
+// Shuffles [first, last) by the algorithm of sfmt_generator_shuffle: with
+// sfmt::engine or sfmt::engine64 seeded alike, the same permutation.
+template <typename RandomIt, typename URBG>
+void shuffle(RandomIt first, RandomIt last, URBG &&g) {
+    typedef typename std::remove_reference<URBG>::type generator;
+    typedef typename std::iterator_traits<RandomIt>::difference_type difference;
+    detail::words_of<generator> words(g);
+    detail::shuffle_positions(
+        words, static_cast<std::uint64_t>(last - first), [first](std::uint64_t i, std::uint64_t j) {
+            std::iter_swap(first + static_cast<difference>(i), first + static_cast<difference>(j));
+        });
+}
 
 } // namespace sfmt
 

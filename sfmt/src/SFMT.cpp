@@ -11,6 +11,7 @@
 #include "SFMT.h"
 
 #include "sfmt_internal.h"
+#include "sfmt_jump.h"
 #include "sfmt_recursion.h"
 #include "sfmt_stop.h"
 
@@ -243,12 +244,13 @@ int sfmt_generator_load(sfmt_generator *g, const uint32_t words[SFMT_SAVED_WORDS
         memset(g, 0, sizeof *g);
         return 0;
     }
-    uint32_t any = 0;
-    for (int32_t n = 0; n < N32; n++) {
-        any |= words[n];
-    }
-    if (any == 0) {
-        return 1; // the recursion would give zeros for ever
+    // Every seeding gives a state whose period is a multiple of 2^19937 - 1,
+    // and so must a load. The states of a short period, zero among them, are
+    // a subspace of 2^31 states. The parity that the seeding makes odd is
+    // even on all of them, but also on half of the good states, so the test
+    // is the exact one of has_full_period.
+    if (!has_full_period(words)) {
+        return 1;
     }
     memcpy(g->words, words, sizeof g->words);
     sfmt_set_unread(g, N32 - static_cast<int32_t>(position));

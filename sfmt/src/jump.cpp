@@ -370,6 +370,35 @@ void jump_state(sfmt_generator *g, const uint64_t *words, int terms) {
     }
 }
 
+// The lanes of q(T) s are the sums of the windows of s moved on by the
+// exponents of q's terms: lane j is the sum of lanes i + j of the lane
+// sequence over the coefficients q_i that are set, so the sequence is needed
+// up to SHORT_PERIOD_DEGREE lanes past the state.
+bool has_full_period(const uint32_t *words) {
+    lane128 sequence[LANES + SHORT_PERIOD_DEGREE];
+    for (int32_t j = 0; j < LANES; j++) {
+        sequence[j] = {join(words[4 * j], words[4 * j + 1]),
+                       join(words[4 * j + 2], words[4 * j + 3])};
+    }
+    recursion_history history = sfmt_history(sequence[LANES - 2], sequence[LANES - 1]);
+    for (int32_t i = 0; i < SHORT_PERIOD_DEGREE; i++) {
+        sequence[LANES + i] = sfmt_recursion(history, sequence[i], sequence[i + LANE_OFFSET]);
+    }
+    for (int32_t j = 0; j < LANES; j++) {
+        lane128 sum = {0, 0};
+        for (int i = 0; i <= SHORT_PERIOD_DEGREE; i++) {
+            if (((SHORT_PERIOD_FACTOR >> i) & 1U) != 0) {
+                sum.low ^= sequence[i + j].low;
+                sum.high ^= sequence[i + j].high;
+            }
+        }
+        if ((sum.low | sum.high) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void jump_blocks(sfmt_generator *g, uint64_t blocks, product_path path) {
     jump_polynomial jump;
     jump_power(jump, blocks * LANES, path);

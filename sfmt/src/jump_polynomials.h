@@ -17,6 +17,14 @@ constexpr int STREAM_LOG2 = 128;
 // The number of stream jumps below: streams 2^j, j = 0..STREAM_JUMP_COUNT - 1.
 constexpr int STREAM_JUMP_COUNT = 32;
 
+// m = p q: p irreducible of degree 19937, q the product of m's other factors,
+// of degree SHORT_PERIOD_DEGREE. A state's period is a multiple of
+// 2^19937 - 1 exactly when q(T) takes it to a state other than zero. The
+// 2^31 states that q(T) takes to zero, zero among them, repeat after far
+// fewer outputs: those of the factor x^3 + x + 1 after 7 lanes.
+constexpr int SHORT_PERIOD_DEGREE = 31;
+constexpr uint64_t SHORT_PERIOD_FACTOR = 0x000000009c21f62fULL;
+
 // clang-format off
 
 // m.

@@ -65,6 +65,12 @@ int advance_words(sfmt_generator *g, uint64_t n, uint64_t jump_from_blocks,
 // sfmt_generator_advance_streams with the given products.
 int advance_streams(sfmt_generator *g, uint64_t k, product_path path = fastest_product_path());
 
+// Whether the 156 lanes at words (624 words, word 4i + k being word k of lane
+// i) have a period that is a multiple of 2^19937 - 1: whether
+// SHORT_PERIOD_FACTOR(T) takes them to a state other than zero. Takes
+// SHORT_PERIOD_DEGREE lane steps and a sum of windows over them.
+bool has_full_period(const uint32_t *words);
+
 // Where sfmt_generator_advance starts to jump: from here on one jump takes
 // less time than the renewals on the vector paths, as bench/jump_bench.cpp
 // measures (BM_sfmt_blocks_by_*): about 20 million words with the comb, 10

@@ -1,0 +1,404 @@
+// The distributions of sfmt_random.h: the integer algorithms are sfmt.hpp's
+// templates run over a generator's words, the real samplers live here alone.
+//
+// Every floating-point result must be the same bits on every platform, so
+// this file is compiled without contraction into fused multiply-adds and, on
+// 32-bit x86, with SSE2 arithmetic in place of the x87's excess precision
+// (see sfmt/CMakeLists.txt), calls no function of the C library's <math.h>
+// and never makes a subnormal number, which a program linked with -Ofast
+// would flush to zero.
+#include "sfmt.hpp"
+#include "sfmt_random.h"
+
+#include "ziggurat_tables.h"
+
+#include <string.h>
+
+#if defined(__FAST_MATH__)
+#error "random.cpp must not be compiled with -ffast-math: its results would depend on the flags"
+#endif
+#if defined(__i386__) && (!defined(__SSE2_MATH__))
+#error "random.cpp needs SSE2 arithmetic on 32-bit x86 (-msse2 -mfpmath=sse)"
+#endif
+
+namespace {
+
+using namespace sfmt_ziggurat;
+
+// ---- Sources of words ---------------------------------------------------------
+
+// The generator's own outputs, drawn one by one.
+struct generator_words {
+    sfmt_generator *g;
+    uint32_t next() {
+        return sfmt_generator_next32(g);
+    }
+};
+
+// Words drawn ahead in bulk and then, once they run out, the generator's
+// further outputs: the same words in the same order as single draws.
+struct buffered_words {
+    const uint32_t *word;
+    const uint32_t *end;
+    sfmt_generator *g;
+    uint32_t next() {
+        return word != end ? *word++ : sfmt_generator_next32(g);
+    }
+};
+
+// Any engine's words, through sfmt.hpp.
+struct callback_words {
+    sfmt_private_next_word next_word;
+    void *source;
+    uint32_t next() {
+        return next_word(source);
+    }
+};
+
+// How many words the fills draw ahead at a time: 16 KiB of stack.
+constexpr size_t BUFFER_WORDS = 4096;
+
+// ---- A logarithm of fixed bits ------------------------------------------------
+
+constexpr double SQRT2 = 0x1.6a09e667f3bcdp+0;
+// ln 2 in two parts; the high part has zeros enough at its end that e * LN2_HI
+// is exact for every exponent e.
+constexpr double LN2_HI = 0x1.62e42fee00000p-1;
+constexpr double LN2_LO = 0x1.a39ef35793c76p-33;
+
+// The natural logarithm of a positive normal double y, to within a few units
+// in the last place, from +, -, *, / alone, so its bits are the same
+// everywhere: y = 2^e * m with m in [sqrt(1/2), sqrt(2)), and log m =
+// 2 atanh(s) with s = (m - 1) / (m + 1), |s| < 0.172, summed to the power
+// s^23 (the next term is below 2^-60 of the result).
+double fixed_log(double y) {
+    uint64_t bits;
+    memcpy(&bits, &y, sizeof bits);
+    int e = static_cast<int>(bits >> 52) - 1023;
+    bits = (bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL;
+    double m;
+    memcpy(&m, &bits, sizeof m);
+    if (m > SQRT2) {
+        m *= 0.5;
+        e += 1;
+    }
+    const double s = (m - 1.0) / (m + 1.0);
+    const double z = s * s;
+    double sum = 2.0 / 23;
+    for (int k = 21; k >= 1; k -= 2) {
+        sum = sum * z + 2.0 / k;
+    }
+    const double exponent = static_cast<double>(e);
+    return exponent * LN2_HI + (s * sum + exponent * LN2_LO);
+}
+
+// ---- The samplers -------------------------------------------------------------
+
+// A real in (0, 1]: (k + 1) / 2^53 with k the top 53 bits of a 64-bit value.
+template <typename Source>
+double positive_unit_real(Source &s) {
+    const uint64_t k = sfmt::detail::next_pair(s) >> 11;
+    return static_cast<double>(static_cast<int64_t>(k + 1)) * (1.0 / 9007199254740992.0);
+}
+
+// One attempt's layer j and point x = (m + 0.5) * width[j]; accepted at once
+// when m < accept[j].
+struct attempt {
+    uint64_t u;
+    unsigned layer;
+    uint64_t m;
+    double x;
+};
+
+template <typename Source>
+attempt attempt_of(Source &s, const double *width) {
+    attempt a;
+    a.u = sfmt::detail::next_pair(s);
+    a.layer = static_cast<unsigned>(a.u & 0xff);
+    a.m = a.u >> 12;
+    a.x = (static_cast<double>(static_cast<int64_t>(a.m)) + 0.5) * width[a.layer];
+    return a;
+}
+
+// The height of a point drawn uniformly in layer j's wedge: between
+// height[j] and height[j + 1].
+template <typename Source>
+double wedge_height(Source &s, const double *height, unsigned j) {
+    const double v = sfmt::detail::unit_real(s);
+    return height[j] + v * (height[j + 1] - height[j]);
+}
+
+template <typename Source>
+double normal(Source &s) {
+    for (;;) {
+        const attempt a = attempt_of(s, NORMAL_WIDTH);
+        const bool negative = (a.u >> 8 & 1) != 0;
+        if (a.m < NORMAL_ACCEPT[a.layer]) {
+            return negative ? -a.x : a.x;
+        }
+        if (a.layer == 0) {
+            // The tail beyond R, by Marsaglia's method.
+            double x;
+            double y;
+            do {
+                x = -fixed_log(positive_unit_real(s)) / NORMAL_R;
+                y = -fixed_log(positive_unit_real(s));
+            } while (y + y < x * x);
+            return negative ? -(NORMAL_R + x) : NORMAL_R + x;
+        }
+        // Under exp(-x^2 / 2) when x^2 < -2 log(y).
+        const double y = wedge_height(s, NORMAL_HEIGHT, a.layer);
+        if (a.x * a.x < -2.0 * fixed_log(y)) {
+            return negative ? -a.x : a.x;
+        }
+    }
+}
+
+template <typename Source>
+double exponential(Source &s) {
+    double shift = 0;
+    for (;;) {
+        const attempt a = attempt_of(s, EXPONENTIAL_WIDTH);
+        if (a.m < EXPONENTIAL_ACCEPT[a.layer]) {
+            return shift + a.x;
+        }
+        if (a.layer == 0) {
+            // Beyond R the density is R further on the same again.
+            shift += EXPONENTIAL_R;
+            continue;
+        }
+        // Under exp(-x) when x < -log(y).
+        const double y = wedge_height(s, EXPONENTIAL_HEIGHT, a.layer);
+        if (a.x < -fixed_log(y)) {
+            return shift + a.x;
+        }
+    }
+}
+
+// n values of a sampler that takes at least two words a value, from words
+// drawn ahead in bulk: each round draws two words for every value it is to
+// make, and the values use them all up (and draw further ones singly when a
+// rejection needs more), so that no word drawn ahead is ever left over.
+template <double (*sample)(buffered_words &)>
+void fill_reals(sfmt_generator *g, double *out, size_t n) {
+    uint32_t words[BUFFER_WORDS];
+    while (n > 0) {
+        const size_t values = n < BUFFER_WORDS / 2 ? n : BUFFER_WORDS / 2;
+        sfmt_generator_generate32(g, words, 2 * values);
+        buffered_words source{words, words + 2 * values, g};
+        for (size_t k = 0; k < values; k++) {
+            out[k] = sample(source);
+        }
+        out += values;
+        n -= values;
+    }
+}
+
+// The largest fill of one call: a multiple of 4 within int32_t.
+constexpr size_t FILL_CHUNK = size_t{1} << 30;
+
+} // namespace
+
+extern "C" {
+
+uint32_t sfmt_generator_below32(sfmt_generator *g, uint32_t bound) {
+    generator_words words{g};
+    return sfmt::detail::below32(words, bound);
+}
+
+uint64_t sfmt_generator_below64(sfmt_generator *g, uint64_t bound) {
+    generator_words words{g};
+    return sfmt::detail::below64(words, bound);
+}
+
+int64_t sfmt_generator_between(sfmt_generator *g, int64_t lo, int64_t hi) {
+    if (lo > hi) {
+        const int64_t swap = lo;
+        lo = hi;
+        hi = swap;
+    }
+    generator_words words{g};
+    const uint64_t low = sfmt::detail::to_word(lo);
+    return sfmt::detail::from_word<int64_t>(
+        sfmt::detail::offset_upto(words, low, sfmt::detail::to_word(hi) - low));
+}
+
+double sfmt_generator_normal(sfmt_generator *g) {
+    generator_words words{g};
+    return normal(words);
+}
+
+double sfmt_generator_exponential(sfmt_generator *g) {
+    generator_words words{g};
+    return exponential(words);
+}
+
+void sfmt_generator_shuffle(sfmt_generator *g, void *base, size_t count, size_t size) {
+    unsigned char *const bytes = static_cast<unsigned char *>(base);
+    generator_words words{g};
+    sfmt::detail::shuffle_positions(words, count, [bytes, size](uint64_t i, uint64_t j) {
+        unsigned char *const a = bytes + static_cast<size_t>(i) * size;
+        unsigned char *const b = bytes + static_cast<size_t>(j) * size;
+        if (size == 4) {
+            // The common sizes as whole words, which the compiler does in
+            // registers.
+            uint32_t x, y;
+            memcpy(&x, a, 4);
+            memcpy(&y, b, 4);
+            memcpy(a, &y, 4);
+            memcpy(b, &x, 4);
+        } else if (size == 8) {
+            uint64_t x, y;
+            memcpy(&x, a, 8);
+            memcpy(&y, b, 8);
+            memcpy(a, &y, 8);
+            memcpy(b, &x, 8);
+        } else if (a != b) {
+            unsigned char piece[64];
+            for (size_t done = 0; done < size; done += sizeof piece) {
+                const size_t part = size - done < sizeof piece ? size - done : sizeof piece;
+                memcpy(piece, a + done, part);
+                memcpy(a + done, b + done, part);
+                memcpy(b + done, piece, part);
+            }
+        }
+    });
+}
+
+void sfmt_generator_generate32(sfmt_generator *g, uint32_t *out, size_t n) {
+    for (; n > 0 && g->cursor != 0; n--) {
+        *out++ = sfmt_generator_next32(g);
+    }
+    while (n >= SFMT_PRIVATE_N32) {
+        const size_t take = n < FILL_CHUNK ? n - n % 4 : FILL_CHUNK;
+        sfmt_generator_fill32(g, out, static_cast<int32_t>(take));
+        out += take;
+        n -= take;
+    }
+    for (; n > 0; n--) {
+        *out++ = sfmt_generator_next32(g);
+    }
+}
+
+void sfmt_generator_generate64(sfmt_generator *g, uint64_t *out, size_t n) {
+    generator_words words{g};
+    if (g->cursor % 2 != 0) {
+        // At an odd position every value spans two pairs of the block: take
+        // the words in bulk and join them, the first word of each value
+        // being the one left from before.
+        uint32_t buffer[BUFFER_WORDS];
+        uint32_t low = 0;
+        bool have_low = false;
+        if (n > 0) {
+            low = words.next();
+            have_low = true;
+        }
+        size_t done = 0;
+        while (done < n) {
+            // The last value needs only its high word.
+            const size_t wanted = 2 * (n - done) - 1;
+            const size_t take = wanted < BUFFER_WORDS ? wanted : BUFFER_WORDS;
+            sfmt_generator_generate32(g, buffer, take);
+            for (size_t k = 0; k < take; k++) {
+                if (have_low) {
+                    out[done++] = low | static_cast<uint64_t>(buffer[k]) << 32;
+                    have_low = false;
+                } else {
+                    low = buffer[k];
+                    have_low = true;
+                }
+            }
+        }
+        return;
+    }
+    for (; n > 0 && g->cursor != 0; n--) {
+        *out++ = sfmt::detail::next_pair(words);
+    }
+    while (n >= SFMT_PRIVATE_N32 / 2) {
+        const size_t take = n < FILL_CHUNK ? n - n % 2 : FILL_CHUNK;
+        sfmt_generator_fill64(g, out, static_cast<int32_t>(take));
+        out += take;
+        n -= take;
+    }
+    for (; n > 0; n--) {
+        *out++ = sfmt::detail::next_pair(words);
+    }
+}
+
+void sfmt_generator_fill_below32(sfmt_generator *g, uint32_t *out, size_t n, uint32_t bound) {
+    sfmt_generator_generate32(g, out, n);
+    if (bound == 0) {
+        return;
+    }
+    // The words are in out already, in order; each becomes a value in place
+    // unless below32 would reject it, which moves every later value one word
+    // on. The values still missing then come from further draws.
+    const uint32_t t = static_cast<uint32_t>(0U - bound) % bound;
+    size_t made = 0;
+    for (size_t read = 0; read < n; read++) {
+        const uint64_t m = static_cast<uint64_t>(out[read]) * bound;
+        if (static_cast<uint32_t>(m) >= t) {
+            out[made++] = static_cast<uint32_t>(m >> 32);
+        }
+    }
+    for (; made < n; made++) {
+        out[made] = sfmt_generator_below32(g, bound);
+    }
+}
+
+void sfmt_generator_fill_double(sfmt_generator *g, double *out, size_t n) {
+    uint32_t words[BUFFER_WORDS];
+    while (n > 0) {
+        const size_t values = n < BUFFER_WORDS / 2 ? n : BUFFER_WORDS / 2;
+        sfmt_generator_generate32(g, words, 2 * values);
+        for (size_t k = 0; k < values; k++) {
+            // (a * 2^26 + b) / 2^53 of sfmt_generator_next_double, made as
+            // one 53-bit integer: the same value, one conversion.
+            const uint64_t a = words[2 * k] >> 5;
+            const uint64_t b = words[2 * k + 1] >> 6;
+            out[k] =
+                static_cast<double>(static_cast<int64_t>(a << 26 | b)) * (1.0 / 9007199254740992.0);
+        }
+        out += values;
+        n -= values;
+    }
+}
+
+void sfmt_generator_fill_normal(sfmt_generator *g, double *out, size_t n) {
+    fill_reals<normal<buffered_words>>(g, out, n);
+}
+
+void sfmt_generator_fill_exponential(sfmt_generator *g, double *out, size_t n) {
+    fill_reals<exponential<buffered_words>>(g, out, n);
+}
+
+// ---- For sfmt.hpp ---------------------------------------------------------------
+
+double sfmt_private_normal_of(sfmt_private_next_word next, void *source) {
+    callback_words words{next, source};
+    return normal(words);
+}
+
+double sfmt_private_exponential_of(sfmt_private_next_word next, void *source) {
+    callback_words words{next, source};
+    return exponential(words);
+}
+
+double sfmt_private_scaled(double base, double scale, double x) {
+    return base + scale * x;
+}
+
+double sfmt_private_quotient(double x, double divisor) {
+    return x / divisor;
+}
+
+double sfmt_private_between_reals(double a, double b, double v) {
+    return a + (b - a) * v;
+}
+
+int sfmt_private_reals_in_range(double a, double b) {
+    const double width = b - a;
+    return a <= b && width - width == 0.0;
+}
+
+} // extern "C"
