@@ -9,7 +9,7 @@ import numpy as np
 
 cimport numpy as cnp
 from cpython.mem cimport PyMem_RawFree, PyMem_RawMalloc
-from libc.stdint cimport int32_t, uint32_t, uint64_t, uintptr_t
+from libc.stdint cimport int32_t, int64_t, uint32_t, uint64_t, uintptr_t
 from libc.string cimport memcpy, memset
 from numpy.random cimport BitGenerator, SeedSequence
 from numpy.random.bit_generator import ISeedSequence
@@ -25,13 +25,27 @@ cdef extern from "SFMT.h" nogil:
     void sfmt_generator_seed_array(sfmt_generator *g, const uint32_t *seed_words, int32_t seed_length)
     uint32_t sfmt_generator_next32(sfmt_generator *g)
     double sfmt_generator_next_double(sfmt_generator *g)
-    void sfmt_generator_fill32(sfmt_generator *g, uint32_t *array, int32_t size)
     int sfmt_generator_advance(sfmt_generator *g, uint64_t n)
     int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k)
     void sfmt_generator_save(const sfmt_generator *g, uint32_t *words)
     int sfmt_generator_load(sfmt_generator *g, const uint32_t *words)
     const char *sfmt_id_string()
     const char *sfmt_version()
+
+cdef extern from "sfmt_random.h" nogil:
+    uint32_t sfmt_generator_below32(sfmt_generator *g, uint32_t bound)
+    uint64_t sfmt_generator_below64(sfmt_generator *g, uint64_t bound)
+    int64_t sfmt_generator_between(sfmt_generator *g, int64_t lo, int64_t hi)
+    double sfmt_generator_normal(sfmt_generator *g)
+    double sfmt_generator_exponential(sfmt_generator *g)
+    void sfmt_generator_shuffle(sfmt_generator *g, void *base, size_t count, size_t size)
+    void sfmt_generator_generate32(sfmt_generator *g, uint32_t *out, size_t n)
+    void sfmt_generator_generate64(sfmt_generator *g, uint64_t *out, size_t n)
+    void sfmt_generator_fill_below32(sfmt_generator *g, uint32_t *out, size_t n, uint32_t bound)
+    void sfmt_generator_fill_double(sfmt_generator *g, double *out, size_t n)
+    void sfmt_generator_fill_normal(sfmt_generator *g, double *out, size_t n)
+    void sfmt_generator_fill_exponential(sfmt_generator *g, double *out, size_t n)
+    void sfmt_generator_seed_key(sfmt_generator *g, uint64_t seed, uint64_t key)
 
 cdef extern from *:
     """
@@ -52,11 +66,8 @@ cdef extern from "_draws.h" nogil:
     uint64_t sfmt_py_next64(void *state)
     double sfmt_py_next_double(void *state)
 
-# The words of one block, and the fills' limits: a 32-bit fill takes a
-# multiple of 4 words, at least one block, and counts them in an int32_t; a
-# longer output is filled in pieces of CHUNK words.
+# The words of one block.
 DEF N32 = 624
-DEF CHUNK = 1 << 20
 
 SAVED_WORDS = SFMT_SAVED_WORDS
 STREAM_LOG2 = SFMT_STREAM_LOG2
@@ -66,59 +77,43 @@ LIBRARY_VERSION = sfmt_version().decode("ascii")
 
 # ---- Bulk output -------------------------------------------------------------
 
-cdef uint32_t read_position(const sfmt_generator *g) nogil:
-    # The number of the current block's words already drawn, 0 to 624.
+cdef void keep_parity(sfmt_py_generator *p) nogil:
+    # The parity of the read position after a draw of an unknown number of
+    # outputs (a rejection takes one more).
     cdef uint32_t words[626]
-    sfmt_generator_save(g, words)
-    return words[N32]
+    sfmt_generator_save(&p.generator, words)
+    p.odd = words[N32] & 1
 
 
 cdef void put_words(sfmt_py_generator *p, uint32_t *out, size_t n) nogil:
-    # The next n 32-bit outputs, from any position: single draws up to the
-    # end of the block, then the fill (which writes the block straight into
-    # out), then single draws for the few words left.
-    cdef sfmt_generator *g = &p.generator
-    cdef size_t i = 0
-    cdef size_t head, bulk, part
-    if n >= 2 * N32:
-        head = N32 - read_position(g)
-        while i < head:
-            out[i] = sfmt_generator_next32(g)
-            i += 1
-        bulk = (n - i) & ~(<size_t>3)
-        while bulk > 0:
-            # Every piece is a multiple of 4 and at least a block long.
-            part = bulk if bulk <= 2 * CHUNK else CHUNK
-            sfmt_generator_fill32(g, out + i, <int32_t>part)
-            i += part
-            bulk -= part
-    while i < n:
-        out[i] = sfmt_generator_next32(g)
-        i += 1
+    sfmt_generator_generate32(&p.generator, out, n)
     p.odd ^= <int>(n & 1)
 
 
 cdef void put_uint64(sfmt_py_generator *p, uint64_t *out, size_t n) nogil:
     # n 64-bit values of two outputs each, the first as the low half. In
-    # little-endian memory that is the 32-bit stream itself.
-    cdef size_t i
+    # little-endian memory that is the 32-bit stream itself, which the 32-bit
+    # fill writes at any position; the 64-bit one needs an even position.
     if SFMT_PY_LITTLE_ENDIAN:
-        put_words(p, <uint32_t *>out, 2 * n)
+        sfmt_generator_generate32(&p.generator, <uint32_t *>out, 2 * n)
     else:
-        for i in range(n):
-            out[i] = sfmt_py_next64(p)
+        sfmt_generator_generate64(&p.generator, out, n)
 
 
 # ---- Arguments ---------------------------------------------------------------
 
-cdef object check_count(object value, str name):
-    """value as an int in [0, 2**64), or TypeError/ValueError naming it."""
+cdef object check_int(object value, str name, object low, object high, str limits):
+    """value as an int in [low, high), or TypeError/ValueError naming it."""
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Integral):
-        raise TypeError(f"{name} must be an int in [0, 2**64), not {type(value).__name__}")
+        raise TypeError(f"{name} must be an int in {limits}, not {type(value).__name__}")
     value = operator.index(value)
-    if not 0 <= value < 2**64:
-        raise ValueError(f"{name} must be in [0, 2**64), not {value}")
+    if not low <= value < high:
+        raise ValueError(f"{name} must be in {limits}, not {value}")
     return value
+
+
+cdef object check_count(object value, str name):
+    return check_int(value, name, 0, 2**64, "[0, 2**64)")
 
 
 cdef object seed_words_of(object seed):
@@ -328,3 +323,150 @@ cdef class SFMT(BitGenerator):
             memcpy(other.py, self.py, sizeof(sfmt_py_generator))
         sfmt_generator_advance_streams(other.rng, k)
         return other
+
+    @classmethod
+    def keyed(cls, seed, key):
+        """keyed(seed, key)
+
+        A new SFMT seeded for the pair (seed, key), both ints in [0, 2**64)
+        (sfmt_generator_seed_key): one generator per worker of a shared
+        seed, each with its own key, unrelated to each other."""
+        cdef uint64_t s = check_count(seed, "seed")
+        cdef uint64_t k = check_count(key, "key")
+        cdef SFMT other = cls(0)
+        sfmt_generator_seed_key(other.rng, s, k)
+        other.py.odd = 0
+        return other
+
+    # ---- The library's distributions: for the same state, the values of
+    # ---- the C functions of sfmt_random.h, in the same order.
+
+    def below32(self, bound, size=None):
+        """below32(bound, size=None)
+
+        Uniform on [0, bound), bound an int in [0, 2**32); bound 0 gives
+        the 32-bit outputs themselves (sfmt_generator_below32). One int for
+        size None, else a numpy.uint32 array of that shape."""
+        cdef uint32_t b = check_int(bound, "bound", 0, 2**32, "[0, 2**32)")
+        cdef uint32_t value
+        cdef uint32_t *data
+        cdef size_t n
+        if size is None:
+            with self.lock:
+                value = sfmt_generator_below32(self.rng, b)
+                keep_parity(self.py)
+            return int(value)
+        out = np.empty(size, dtype=np.uint32)
+        data = <uint32_t *>cnp.PyArray_DATA(out)
+        n = out.size
+        with self.lock, nogil:
+            sfmt_generator_fill_below32(self.rng, data, n, b)
+            keep_parity(self.py)
+        return out
+
+    def below64(self, bound, size=None):
+        """below64(bound, size=None)
+
+        Uniform on [0, bound), bound an int in [0, 2**64); bound 0 gives
+        64-bit values of two outputs (sfmt_generator_below64). One int for
+        size None, else a numpy.uint64 array of that shape."""
+        cdef uint64_t b = check_count(bound, "bound")
+        cdef uint64_t *data
+        cdef size_t i, n = 1
+        out = None
+        if size is None:
+            value = np.empty(1, dtype=np.uint64)
+            data = <uint64_t *>cnp.PyArray_DATA(value)
+        else:
+            out = np.empty(size, dtype=np.uint64)
+            data = <uint64_t *>cnp.PyArray_DATA(out)
+            n = out.size
+        with self.lock, nogil:
+            for i in range(n):
+                data[i] = sfmt_generator_below64(self.rng, b)
+            keep_parity(self.py)
+        return int(data[0]) if out is None else out
+
+    def between(self, lo, hi, size=None):
+        """between(lo, hi, size=None)
+
+        Uniform on [lo, hi], both included, ints in [-2**63, 2**63); lo > hi
+        is taken as [hi, lo] (sfmt_generator_between). One int for size
+        None, else a numpy.int64 array of that shape."""
+        cdef int64_t low = check_int(lo, "lo", -2**63, 2**63, "[-2**63, 2**63)")
+        cdef int64_t high = check_int(hi, "hi", -2**63, 2**63, "[-2**63, 2**63)")
+        cdef int64_t *data
+        cdef size_t i, n = 1
+        out = None
+        if size is None:
+            value = np.empty(1, dtype=np.int64)
+            data = <int64_t *>cnp.PyArray_DATA(value)
+        else:
+            out = np.empty(size, dtype=np.int64)
+            data = <int64_t *>cnp.PyArray_DATA(out)
+            n = out.size
+        with self.lock, nogil:
+            for i in range(n):
+                data[i] = sfmt_generator_between(self.rng, low, high)
+            keep_parity(self.py)
+        return int(data[0]) if out is None else out
+
+    def double(self, size=None):
+        """double(size=None)
+
+        Reals in [0, 1) with 53 random bits, two outputs each
+        (sfmt_generator_next_double). One float for size None, else a
+        numpy.float64 array of that shape."""
+        return self._reals(size, 0)
+
+    def normal(self, size=None):
+        """normal(size=None)
+
+        Standard normal values (sfmt_generator_normal): the library's own
+        ziggurat, the same bits on every platform. One float for size None,
+        else a numpy.float64 array of that shape."""
+        return self._reals(size, 1)
+
+    def exponential(self, size=None):
+        """exponential(size=None)
+
+        Standard exponential values (sfmt_generator_exponential). One float
+        for size None, else a numpy.float64 array of that shape."""
+        return self._reals(size, 2)
+
+    cdef object _reals(self, size, int kind):
+        cdef double *data
+        cdef size_t n = 1
+        out = np.empty(1 if size is None else size, dtype=np.float64)
+        data = <double *>cnp.PyArray_DATA(out)
+        n = out.size
+        with self.lock, nogil:
+            if kind == 0:
+                sfmt_generator_fill_double(self.rng, data, n)
+            elif kind == 1:
+                sfmt_generator_fill_normal(self.rng, data, n)
+            else:
+                sfmt_generator_fill_exponential(self.rng, data, n)
+            keep_parity(self.py)
+        return float(data[0]) if size is None else out
+
+    def shuffle(self, x):
+        """shuffle(x)
+
+        Shuffles a writeable, C-contiguous numpy array in place along its
+        first axis (sfmt_generator_shuffle: Fisher-Yates from the last
+        element down)."""
+        cdef char *base
+        cdef size_t count, row
+        if not isinstance(x, np.ndarray):
+            raise TypeError(f"x must be a numpy array, not {type(x).__name__}")
+        if x.ndim == 0:
+            raise ValueError("x: a 0-d array has no axis to shuffle")
+        if not x.flags.c_contiguous or not x.flags.writeable:
+            raise ValueError("x must be a writeable, C-contiguous array")
+        base = <char *>cnp.PyArray_DATA(x)
+        count = x.shape[0]
+        row = x.itemsize * (x.size // count if count else 0)
+        with self.lock, nogil:
+            sfmt_generator_shuffle(self.rng, base, count, row)
+            keep_parity(self.py)

@@ -41,14 +41,25 @@ class LibraryOutputs:
     def __init__(self, program):
         self.program = program
 
-    def __call__(self, seed, drawn=0, advance=0, streams=0, count=8):
+    def run(self, seed, drawn=0, advance=0, streams=0, count=8, draw=("next32",)):
+        """The COUNT values of draw (a list of ints or floats), then the next
+        four 32-bit outputs."""
+        seeding = f"{seed[0]}:{seed[1]}" if isinstance(seed, tuple) else str(seed)
         result = subprocess.run(
-            [str(self.program), str(seed), str(drawn), str(advance), str(streams), str(count)],
+            [str(self.program), seeding, str(drawn), str(advance), str(streams), str(count)]
+            + [str(a) for a in draw],
             check=True,
             capture_output=True,
             text=True,
         )
-        return [int(v) for v in result.stdout.split()]
+        lines = result.stdout.split()
+        values = [float.fromhex(v) if "0x" in v else int(v) for v in lines[:-4]]
+        return values, [int(v) for v in lines[-4:]]
+
+    def __call__(self, seed, drawn=0, advance=0, streams=0, count=8):
+        """The next COUNT 32-bit outputs. seed is an int (seed) or a pair
+        (seed, key)."""
+        return self.run(seed, drawn, advance, streams, count)[0]
 
 
 @pytest.fixture(scope="session")

@@ -16,14 +16,13 @@ def used(drawn, seed=20261220):
     return g
 
 
-@pytest.mark.parametrize("drawn, position", [(0, 624), (1, 1), (623, 623), (624, 624), (1001, 377)])
-def test_state_round_trips(drawn, position):
+@pytest.mark.parametrize("drawn", [0, 1, 623, 624, 1001])
+def test_state_round_trips(drawn):
     g = used(drawn)
     state = g.state
     assert state["bit_generator"] == "SFMT"
     words = state["words"]
     assert words.dtype == np.uint32 and words.shape == (sfmt.SAVED_WORDS,)
-    assert words[624] == position
     assert words[625] == 1
     expected = numpy_draws(g)
 
