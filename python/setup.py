@@ -77,15 +77,19 @@ else:
     # contraction and no fast-math (whatever CFLAGS Python was built with),
     # SSE2 arithmetic rather than x87 excess precision on 32-bit x86.
     compile_args = ["-std=c++17", "-O3", "-ffp-contract=off", "-fno-fast-math", "-fvisibility=hidden"]
-    if re.match(r"^(i[3-6]86|x86)$", os.uname().machine):
+    if re.match(r"^(i[3-6]86|x86|x86_64|amd64)$", os.uname().machine.lower()) and sys.maxsize < 2**32:
         compile_args += ["-msse2", "-mfpmath=sse"]
 
 extension = Extension(
     "sfmt._sfmt",
     sources=["sfmt/_sfmt.pyx"] + library_sources(),
     include_dirs=["sfmt", str(LIBRARY / "include"), str(LIBRARY / "src"), numpy.get_include()],
-    define_macros=[("NPY_NO_DEPRECATED_API", "NPY_1_7_API_VERSION")],
+    # The library's functions stay inside the module (no SFMT_API export):
+    # this copy of the library serves this module alone.
+    define_macros=[("NPY_NO_DEPRECATED_API", "NPY_1_7_API_VERSION"), ("SFMT_API", "")],
     extra_compile_args=compile_args,
+    # sfmt_generator_seed_entropy takes BCryptGenRandom on Windows.
+    libraries=["bcrypt"] if os.name == "nt" else [],
     language="c++",
 )
 
