@@ -13,8 +13,11 @@ lets this file find the library beside it.
 import os
 import pathlib
 import re
+import shlex
 import shutil
+import subprocess
 import sys
+import sysconfig
 
 import numpy
 from Cython.Build import cythonize
@@ -69,6 +72,37 @@ def library_sources():
     return sources
 
 
+def compiler_macros():
+    """The predefined macros of the C compiler that builds the extension."""
+    compiler = shlex.split(sysconfig.get_config_var("CC") or "cc")
+    try:
+        result = subprocess.run(compiler + ["-dM", "-E", "-x", "c", os.devnull],
+                                capture_output=True, text=True, check=True)
+    except (OSError, subprocess.CalledProcessError):
+        return {}
+    macros = {}
+    for line in result.stdout.splitlines():
+        fields = line.split(maxsplit=2)
+        if len(fields) >= 2 and fields[0] == "#define":
+            macros[fields[1]] = fields[2] if len(fields) == 3 else ""
+    return macros
+
+
+def lane_paths():
+    """SFMT_LANE_PATHS as sfmt/CMakeLists.txt decides it for the path
+    'auto': the paths beyond the scalar one that this compiler and target
+    build, 1 for the 128-bit vector path (GCC 12 or later, or Clang), 2 for
+    its 256-bit variant as well (x86-64, with Clang or not on Windows)."""
+    macros = compiler_macros()
+    clang = "__clang__" in macros
+    gcc_12 = not clang and int(macros.get("__GNUC__", "0")) >= 12
+    if not (clang or gcc_12):
+        return 0
+    if "__x86_64__" in macros and (clang or os.name != "nt"):
+        return 2
+    return 1
+
+
 if os.name == "nt":
     # Strict IEEE arithmetic: no contraction into fused multiply-adds.
     compile_args = ["/std:c++17", "/O2", "/fp:precise"]
@@ -86,7 +120,8 @@ extension = Extension(
     include_dirs=["sfmt", str(LIBRARY / "include"), str(LIBRARY / "src"), numpy.get_include()],
     # The library's functions stay inside the module (no SFMT_API export):
     # this copy of the library serves this module alone.
-    define_macros=[("NPY_NO_DEPRECATED_API", "NPY_1_7_API_VERSION"), ("SFMT_API", "")],
+    define_macros=[("NPY_NO_DEPRECATED_API", "NPY_1_7_API_VERSION"), ("SFMT_API", ""),
+                   ("SFMT_LANE_PATHS", str(lane_paths()))],
     extra_compile_args=compile_args,
     # sfmt_generator_seed_entropy takes BCryptGenRandom on Windows.
     libraries=["bcrypt"] if os.name == "nt" else [],
