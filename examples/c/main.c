@@ -1,6 +1,9 @@
 /* Draws from the sfmt generator in plain C: single 32-bit and 64-bit outputs,
- * then a bulk fill, which must start on a fresh block. */
+ * then a bulk fill, which must start on a fresh block; then dice, a shuffled
+ * deck and normal values from a generator of its own, through the library's
+ * distributions, which give the same values on every platform. */
 #include <SFMT.h>
+#include <sfmt_random.h>
 
 #include <inttypes.h>
 #include <stdio.h>
@@ -38,5 +41,23 @@ int main(void) {
     printf("fill32: %d words, first %" PRIu32 ", last %" PRIu32 ", mean %" PRIu64 "\n", FILL_SIZE,
            block[0], block[FILL_SIZE - 1], sum / FILL_SIZE);
     printf("after the fill: %" PRIu32 "\n", sfmt_next32());
+
+    {
+        sfmt_generator g;
+        int deck[52];
+        sfmt_generator_seed(&g, 20261220);
+        printf("dice:");
+        for (i = 0; i < 8; ++i) {
+            printf(" %" PRIu32, 1 + sfmt_generator_below32(&g, 6));
+        }
+        printf("\n");
+        for (i = 0; i < 52; ++i) {
+            deck[i] = i;
+        }
+        sfmt_generator_shuffle(&g, deck, 52, sizeof deck[0]);
+        printf("top of the deck: %d %d %d\n", deck[0], deck[1], deck[2]);
+        printf("normal: %.6f, exponential: %.6f\n", sfmt_generator_normal(&g),
+               sfmt_generator_exponential(&g));
+    }
     return 0;
 }

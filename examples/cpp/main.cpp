@@ -1,12 +1,11 @@
-// The sfmt engines with the standard library: sfmt::engine goes wherever
-// std::mt19937 goes, here into std::shuffle and the standard distributions;
-// sfmt::engine64 gives 64-bit values, and real numbers with one draw each.
+// The sfmt engines with sfmt's own distributions, which give the same values
+// on every platform and standard library (the standard's do not): a shuffle,
+// dice, normal values, and real numbers from sfmt::engine64 with one draw
+// each. The engines also go wherever std::mt19937 goes.
 #include <sfmt.hpp>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <random>
 #include <sstream>
 
 int main() {
@@ -16,14 +15,14 @@ int main() {
     for (std::size_t i = 0; i < cards.size(); ++i) {
         cards[i] = static_cast<int>(i) + 1;
     }
-    std::shuffle(cards.begin(), cards.end(), engine);
+    sfmt::shuffle(cards.begin(), cards.end(), engine);
     std::printf("shuffled:");
     for (const int card : cards) {
         std::printf(" %d", card);
     }
     std::printf("\n");
 
-    std::uniform_int_distribution<int> die(1, 6);
+    sfmt::uniform_int_distribution<int> die(1, 6);
     std::printf("dice:");
     for (int i = 0; i < 8; ++i) {
         std::printf(" %d", die(engine));
@@ -33,14 +32,14 @@ int main() {
     // Save the engine, draw, then restore it and draw the same again.
     std::stringstream saved;
     saved << engine;
-    std::normal_distribution<double> height(170.0, 8.0);
+    sfmt::normal_distribution<double> height(170.0, 8.0);
     const double first = height(engine);
     saved >> engine;
     height.reset();
     std::printf("normal: %.3f, again after restoring: %.3f\n", first, height(engine));
 
     sfmt::engine64 wide(20260101U);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    sfmt::uniform_real_distribution<double> unit(0.0, 1.0);
     std::printf("uniform: %.6f\n", unit(wide));
     return 0;
 }

@@ -21,7 +21,7 @@ constexpr int ROLLS_PER_UNIT = 100000;
 long long double_sixes(int unit) {
     std::seed_seq seed{20261220, unit};
     sfmt::engine engine(seed);
-    std::uniform_int_distribution<int> die(1, 6);
+    sfmt::uniform_int_distribution<int> die(1, 6);
     long long count = 0;
     for (int roll = 0; roll < ROLLS_PER_UNIT; roll++) {
         const int first = die(engine);

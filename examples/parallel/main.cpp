@@ -25,21 +25,17 @@ constexpr std::uint32_t SEED = 20261220U;
 constexpr int UNITS = 64;
 constexpr std::uint64_t POINTS_PER_UNIT = std::uint64_t{1} << 20;
 
-// A double in [0, 1) from the top 53 bits of a 64-bit result: the same value
-// on every platform, unlike the standard distributions, whose algorithms
-// differ from one standard library to the next.
-double unit_interval(sfmt::engine64 &e) {
-    return static_cast<double>(e() >> 11) * (1.0 / 9007199254740992.0);
-}
-
 // Points of the unit square that fall inside the quarter circle.
 std::uint64_t hits_of_unit(int unit) {
     sfmt::engine64 e(SEED);
     e.advance_streams(static_cast<unsigned long long>(unit));
+    // sfmt's distribution, not the standard one: its values are the same on
+    // every platform, where the standard libraries' algorithms differ.
+    sfmt::uniform_real_distribution<double> coordinate(0.0, 1.0);
     std::uint64_t hits = 0;
     for (std::uint64_t n = 0; n < POINTS_PER_UNIT; n++) {
-        const double x = unit_interval(e);
-        const double y = unit_interval(e);
+        const double x = coordinate(e);
+        const double y = coordinate(e);
         hits += x * x + y * y < 1.0 ? 1 : 0;
     }
     return hits;

@@ -672,6 +672,19 @@ typename std::enable_if<!std::is_signed<Int>::value, Int>::type from_word(std::u
     return static_cast<Int>(word);
 }
 
+// A double result as the distribution's type: rounded to float inside the
+// library, where no caller's flag can leave the rounding out.
+template <typename Real>
+Real real_result(double x);
+template <>
+inline double real_result<double>(double x) {
+    return x;
+}
+template <>
+inline float real_result<float>(double x) {
+    return sfmt_private_float(x);
+}
+
 template <typename Real>
 struct is_exact_real : std::integral_constant<bool, std::is_same<Real, float>::value ||
                                                         std::is_same<Real, double>::value> {};
@@ -892,7 +905,7 @@ class uniform_real_distribution {
     result_type operator()(URBG &g, const param_type &p) {
         for (;;) {
             detail::words_of<URBG> words(g);
-            const RealType r = static_cast<RealType>(
+            const RealType r = detail::real_result<RealType>(
                 sfmt_private_between_reals(p.a(), p.b(), detail::unit_real(words)));
             if (r < p.b() || !(p.a() < p.b())) {
                 return r;
@@ -999,7 +1012,7 @@ class normal_distribution {
     }
     template <typename URBG>
     result_type operator()(URBG &g, const param_type &p) {
-        return static_cast<RealType>(
+        return detail::real_result<RealType>(
             sfmt_private_scaled(p.mean(), p.stddev(), detail::standard_normal(g)));
     }
 
@@ -1096,7 +1109,7 @@ class exponential_distribution {
     }
     template <typename URBG>
     result_type operator()(URBG &g, const param_type &p) {
-        return static_cast<RealType>(
+        return detail::real_result<RealType>(
             sfmt_private_quotient(detail::standard_exponential(g), p.lambda()));
     }
 

@@ -174,6 +174,9 @@ double sfmt_private_scaled(double base, double scale, double x);
 double sfmt_private_quotient(double x, double divisor);
 /* a + (b - a) * v, in three roundings. */
 double sfmt_private_between_reals(double a, double b, double v);
+/* x rounded to float once (a caller in x87 arithmetic may skip the rounding
+ * of its own casts). */
+float sfmt_private_float(double x);
 /* Nonzero when a <= b and b - a is finite. */
 int sfmt_private_reals_in_range(double a, double b);
 

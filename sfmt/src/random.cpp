@@ -396,6 +396,10 @@ double sfmt_private_between_reals(double a, double b, double v) {
     return a + (b - a) * v;
 }
 
+float sfmt_private_float(double x) {
+    return static_cast<float>(x);
+}
+
 int sfmt_private_reals_in_range(double a, double b) {
     const double width = b - a;
     return a <= b && width - width == 0.0;
