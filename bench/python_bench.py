@@ -27,6 +27,13 @@ BIT_GENERATORS = {
     "PCG64": lambda: np.random.PCG64(20261220),
 }
 
+# The same values from sfmt's own bulk methods (the library's fills), which
+# the other bit generators do not have.
+OWN_ROWS = [
+    ("SFMT.double(10**7)", lambda bg: bg.double(COUNT)),
+    ("SFMT.below32(6, 10**7)", lambda bg: bg.below32(6, COUNT)),
+]
+
 ROWS = [
     ("random_raw(10**7)", lambda bg: bg.random_raw(COUNT)),
     ("Generator.random(10**7)", lambda bg: np.random.Generator(bg).random(COUNT)),
@@ -86,6 +93,18 @@ def main():
         mt_ratio = seconds["MT19937"] / seconds["sfmt"]
         pcg_ratio = seconds["PCG64"] / seconds["sfmt"]
         print(f"| {label:<31} |{cells} {mt_ratio:>11.2f}x | {pcg_ratio:>9.2f}x |")
+    print()
+    print(f"| {'sfmt alone, 10**7 values':<31} | {'ms':>11} |")
+    print(f"|{'-' * 33}|{'-' * 13}|")
+    for label, call in OWN_ROWS:
+        bit_generator = BIT_GENERATORS["sfmt"]()
+        call(bit_generator)
+        best = float("inf")
+        for _ in range(args.repeat):
+            start = time.perf_counter()
+            call(bit_generator)
+            best = min(best, time.perf_counter() - start)
+        print(f"| {label:<31} | {best * 1e3:>11.1f} |")
 
 
 if __name__ == "__main__":
