@@ -258,7 +258,7 @@ cdef class SFMT(BitGenerator):
         self.state = state
 
     def __reduce__(self):
-        return (SFMT, (0,), self.state)
+        return (type(self), (0,), self.state)
 
     def random_raw(self, size=None, output=True):
         """random_raw(size=None, output=True)
