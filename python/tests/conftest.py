@@ -65,7 +65,9 @@ class LibraryOutputs:
 @pytest.fixture(scope="session")
 def library_outputs(tmp_path_factory):
     """The C library's outputs, from the tree's sources compiled here with
-    the compiler in CC and CXX (cc and c++ without them)."""
+    the compiler in CC and CXX (cc and c++ without them). It is built with
+    the portable scalar path alone, so the module's vector paths are held
+    to it as well."""
     build = tmp_path_factory.mktemp("library")
     cc = shlex.split(os.environ.get("CC", "cc"))
     cxx = shlex.split(os.environ.get("CXX", "c++"))
@@ -77,7 +79,8 @@ def library_outputs(tmp_path_factory):
             continue
         target = build / (source.stem + ".o")
         subprocess.run(
-            cxx + ["-std=c++17", "-O2", "-ffp-contract=off", f"-I{include}", f"-I{src}",
+            cxx + ["-std=c++17", "-O2", "-ffp-contract=off", "-DSFMT_SCALAR_ONLY", "-DSFMT_LANE_PATHS=0",
+                   f"-I{include}", f"-I{src}",
                    "-c", str(source), "-o", str(target)],
             check=True,
         )
