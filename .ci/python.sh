@@ -23,6 +23,20 @@ rm -rf "$build"
 python=$build/venv/bin/python
 (cd "$root" && "$python" -m pip install --no-build-isolation --no-deps ./python)
 
+# The package builds from the tree only: a copy of python/ alone is refused
+# with a message that says so, not a compiler error.
+cp -r "$root/python" "$work/copy"
+rm -rf "$work/copy/build" "$work/copy/sfmt.egg-info"
+if "$python" -m pip install --no-build-isolation --no-deps "$work/copy" >"$work/copy.log" 2>&1; then
+    echo "python: a copy of python/ alone was built" >&2
+    exit 1
+fi
+grep -q "build the package from a checkout of the whole tree" "$work/copy.log" || {
+    cat "$work/copy.log"
+    echo "python: no clear message for a copy of python/ alone" >&2
+    exit 1
+}
+
 cd "$work"
 # pytest's status 5 means it collected no test: a failure here too.
 status=0
