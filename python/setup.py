@@ -74,7 +74,8 @@ def library_sources():
 
 def compiler_macros():
     """The predefined macros of the C compiler that builds the extension."""
-    compiler = shlex.split(sysconfig.get_config_var("CC") or "cc")
+    # The compiler setuptools takes: CC if set, else Python's own.
+    compiler = shlex.split(os.environ.get("CC") or sysconfig.get_config_var("CC") or "cc")
     try:
         result = subprocess.run(compiler + ["-dM", "-E", "-x", "c", os.devnull],
                                 capture_output=True, text=True, check=True)
