@@ -33,7 +33,8 @@ for triple in $targets; do
         exit 1
     }
     cmake --build "$build" -j "$jobs" --target sfmt_tests sfmt_stop_tests sfmt_thread_tests \
-        sfmt_distribution_tests sfmt_answers_O0 sfmt_answers_Ofast
+        sfmt_distribution_tests sfmt_answers_O0 sfmt_answers_Ofast sfmt_period_tests \
+        sfmt_seeding_tests sfmt_engine_rules_tests
     # The vector path must be among those tested: it is what runs on either
     # byte order wherever the compiler has vector extensions.
     if ! ctest --test-dir "$build" -N -R '^sfmt_tests/vector$' | grep -q 'sfmt_tests/vector'; then
@@ -41,7 +42,7 @@ for triple in $targets; do
         exit 1
     fi
     ctest --test-dir "$build" \
-        -R '^sfmt_((tests|stop_tests|thread_tests|distribution_tests)(/|$)|answers_with_caller_flags_)' \
+        -R '^sfmt_((tests|stop_tests|thread_tests|distribution_tests|period_tests|seeding_tests|engine_rules_tests)(/|$)|answers_with_caller_flags_)' \
         --output-on-failure -j "$jobs" --no-tests=error
 done
 # And here, the library as compilers without vector extensions (MSVC) build

@@ -534,5 +534,7 @@ int main(int argc, char **argv) {
     }
     std::printf("};\n\n// clang-format on\n\n} // namespace sfmt_detail\n\n#endif\n");
     std::fprintf(stderr, "minimal polynomial of degree %d; checked on 16 fresh states\n", d);
+    std::fprintf(stderr, "m = p q, p of degree %d, q = 0x%llx of degree %d\n", degree(rest),
+                 static_cast<unsigned long long>(q[0]), degree(q));
     return 0;
 }

@@ -157,8 +157,9 @@ int sfmt_generator_advance(sfmt_generator *g, uint64_t n);
  * grows with the number of bits of k, not with k: one product of polynomials
  * modulo the minimal polynomial for each set bit of k (and a squaring for
  * each bit above the 32nd), then the same work on the state as a jumping
- * advance; a few times as long as one advance. Returns 0; on an unseeded
- * generator returns nonzero and leaves it unchanged. */
+ * advance, which itself takes a squaring for each bit of its distance: of
+ * the same order as one long advance. Returns 0; on an unseeded generator
+ * returns nonzero and leaves it unchanged. */
 int sfmt_generator_advance_streams(sfmt_generator *g, uint64_t k);
 
 /* The number of words of a saved generator. */

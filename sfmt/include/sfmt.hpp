@@ -17,6 +17,10 @@
 // their public members: they are always seeded, an engine64 only ever takes
 // 64-bit values, and its state read from a stream must be at an even
 // position. Needs C++11 or later.
+//
+// Below the engines, the library's own distributions (sfmt_random.h) as
+// standard distribution classes for any generator: their values are the
+// same on every platform, where those of <random>'s distributions are not.
 #ifndef SFMT_HPP
 #define SFMT_HPP
 

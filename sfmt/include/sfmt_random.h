@@ -58,8 +58,8 @@ int64_t sfmt_generator_between(sfmt_generator *g, int64_t lo, int64_t hi);
  * Each attempt takes a 64-bit value u of two 32-bit outputs, the first as
  * the low half: its low 8 bits pick the layer j, and m = u >> 12, a 52-bit
  * integer, gives x = (m + 0.5) * WIDTH[j]. When m < ACCEPT[j] the point is
- * under the density and x is the result (nearly always: about 99% of
- * attempts for the normal, 99% for the exponential). Otherwise layer 0 goes
+ * under the density and x is the result (98.5% of attempts for the
+ * normal, 97.8% for the exponential). Otherwise layer 0 goes
  * to the tail, and a layer j >= 1 draws a real v in [0, 1) as
  * sfmt_generator_next_double makes it from the next two outputs and takes x
  * when y = HEIGHT[j] + v * (HEIGHT[j + 1] - HEIGHT[j]) lies below the

@@ -27,11 +27,24 @@ using namespace sfmt_ziggurat;
 
 // ---- Sources of words ---------------------------------------------------------
 
+// Each source also has pair(), a 64-bit value of two words, the first as the
+// low half: the samplers take their words in pairs, and a source that holds
+// two words at hand gives both with one test.
+
 // The generator's own outputs, drawn one by one.
 struct generator_words {
     sfmt_generator *g;
     uint32_t next() {
         return sfmt_generator_next32(g);
+    }
+    uint64_t pair() {
+        const ptrdiff_t cursor = g->cursor;
+        if (cursor <= -2) {
+            const uint32_t *word = g->words + SFMT_PRIVATE_N32 + cursor;
+            g->cursor = cursor + 2;
+            return word[0] | static_cast<uint64_t>(word[1]) << 32;
+        }
+        return sfmt::detail::next_pair(*this);
     }
 };
 
@@ -44,6 +57,14 @@ struct buffered_words {
     uint32_t next() {
         return word != end ? *word++ : sfmt_generator_next32(g);
     }
+    uint64_t pair() {
+        if (end - word >= 2) {
+            const uint64_t value = word[0] | static_cast<uint64_t>(word[1]) << 32;
+            word += 2;
+            return value;
+        }
+        return sfmt::detail::next_pair(*this);
+    }
 };
 
 // Any engine's words, through sfmt.hpp.
@@ -53,7 +74,21 @@ struct callback_words {
     uint32_t next() {
         return next_word(source);
     }
+    uint64_t pair() {
+        return sfmt::detail::next_pair(*this);
+    }
 };
+
+#if defined(__GNUC__)
+#define SFMT_NOINLINE __attribute__((noinline))
+#define SFMT_LIKELY(condition) __builtin_expect(!!(condition), 1)
+#elif defined(_MSC_VER)
+#define SFMT_NOINLINE __declspec(noinline)
+#define SFMT_LIKELY(condition) (condition)
+#else
+#define SFMT_NOINLINE
+#define SFMT_LIKELY(condition) (condition)
+#endif
 
 // How many words the fills draw ahead at a time: 16 KiB of stack.
 constexpr size_t BUFFER_WORDS = 4096;
@@ -97,12 +132,13 @@ double fixed_log(double y) {
 // A real in (0, 1]: (k + 1) / 2^53 with k the top 53 bits of a 64-bit value.
 template <typename Source>
 double positive_unit_real(Source &s) {
-    const uint64_t k = sfmt::detail::next_pair(s) >> 11;
+    const uint64_t k = s.pair() >> 11;
     return static_cast<double>(static_cast<int64_t>(k + 1)) * (1.0 / 9007199254740992.0);
 }
 
-// One attempt's layer j and point x = (m + 0.5) * width[j]; accepted at once
-// when m < accept[j].
+// One attempt from a 64-bit value u: its layer j (the low 8 bits) and its
+// point x = (m + 0.5) * width[j] with m = u >> 12, accepted at once when
+// m < accept[j].
 struct attempt {
     uint64_t u;
     unsigned layer;
@@ -110,12 +146,11 @@ struct attempt {
     double x;
 };
 
-template <typename Source>
-attempt attempt_of(Source &s, const double *width) {
+inline attempt attempt_of(uint64_t u, const double *width) {
     attempt a;
-    a.u = sfmt::detail::next_pair(s);
-    a.layer = static_cast<unsigned>(a.u & 0xff);
-    a.m = a.u >> 12;
+    a.u = u;
+    a.layer = static_cast<unsigned>(u & 0xff);
+    a.m = u >> 12;
     a.x = (static_cast<double>(static_cast<int64_t>(a.m)) + 0.5) * width[a.layer];
     return a;
 }
@@ -124,18 +159,33 @@ attempt attempt_of(Source &s, const double *width) {
 // height[j] and height[j + 1].
 template <typename Source>
 double wedge_height(Source &s, const double *height, unsigned j) {
-    const double v = sfmt::detail::unit_real(s);
+    const uint64_t w = s.pair();
+    const uint32_t high = static_cast<uint32_t>(w) >> 5;
+    const uint32_t low = static_cast<uint32_t>(w >> 32) >> 6;
+    // sfmt_generator_next_double's value of the two words.
+    const double v = (static_cast<double>(high) * 67108864.0 + static_cast<double>(low)) *
+                     (1.0 / 9007199254740992.0);
     return height[j] + v * (height[j + 1] - height[j]);
 }
 
+// x, positive, with bit 8 of u as its sign: set by a bit operation, since a
+// branch on a random bit is mispredicted half the time.
+double with_sign_of(uint64_t u, double x) {
+    uint64_t bits;
+    memcpy(&bits, &x, sizeof bits);
+    bits |= (u & 0x100) << 55;
+    memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+// What follows an attempt that was not accepted at once (one in 67 for the
+// normal, one in 45 for the exponential), out of line so that the usual
+// path stays short: the tail or the wedge of that attempt, then further
+// attempts until one is accepted.
 template <typename Source>
-double normal(Source &s) {
+SFMT_NOINLINE double normal_after(Source &s, uint64_t u) {
+    attempt a = attempt_of(u, NORMAL_WIDTH);
     for (;;) {
-        const attempt a = attempt_of(s, NORMAL_WIDTH);
-        const bool negative = (a.u >> 8 & 1) != 0;
-        if (a.m < NORMAL_ACCEPT[a.layer]) {
-            return negative ? -a.x : a.x;
-        }
         if (a.layer == 0) {
             // The tail beyond R, by Marsaglia's method.
             double x;
@@ -144,35 +194,58 @@ double normal(Source &s) {
                 x = -fixed_log(positive_unit_real(s)) / NORMAL_R;
                 y = -fixed_log(positive_unit_real(s));
             } while (y + y < x * x);
-            return negative ? -(NORMAL_R + x) : NORMAL_R + x;
+            return with_sign_of(a.u, NORMAL_R + x);
         }
         // Under exp(-x^2 / 2) when x^2 < -2 log(y).
         const double y = wedge_height(s, NORMAL_HEIGHT, a.layer);
         if (a.x * a.x < -2.0 * fixed_log(y)) {
-            return negative ? -a.x : a.x;
+            return with_sign_of(a.u, a.x);
+        }
+        a = attempt_of(s.pair(), NORMAL_WIDTH);
+        if (a.m < NORMAL_ACCEPT[a.layer]) {
+            return with_sign_of(a.u, a.x);
+        }
+    }
+}
+
+template <typename Source>
+double normal(Source &s) {
+    const attempt a = attempt_of(s.pair(), NORMAL_WIDTH);
+    if (SFMT_LIKELY(a.m < NORMAL_ACCEPT[a.layer])) {
+        return with_sign_of(a.u, a.x);
+    }
+    return normal_after(s, a.u);
+}
+
+template <typename Source>
+SFMT_NOINLINE double exponential_after(Source &s, uint64_t u) {
+    attempt a = attempt_of(u, EXPONENTIAL_WIDTH);
+    double shift = 0;
+    for (;;) {
+        if (a.layer == 0) {
+            // Beyond R the density is R further on the same again.
+            shift += EXPONENTIAL_R;
+        } else {
+            // Under exp(-x) when x < -log(y).
+            const double y = wedge_height(s, EXPONENTIAL_HEIGHT, a.layer);
+            if (a.x < -fixed_log(y)) {
+                return shift + a.x;
+            }
+        }
+        a = attempt_of(s.pair(), EXPONENTIAL_WIDTH);
+        if (a.m < EXPONENTIAL_ACCEPT[a.layer]) {
+            return shift + a.x;
         }
     }
 }
 
 template <typename Source>
 double exponential(Source &s) {
-    double shift = 0;
-    for (;;) {
-        const attempt a = attempt_of(s, EXPONENTIAL_WIDTH);
-        if (a.m < EXPONENTIAL_ACCEPT[a.layer]) {
-            return shift + a.x;
-        }
-        if (a.layer == 0) {
-            // Beyond R the density is R further on the same again.
-            shift += EXPONENTIAL_R;
-            continue;
-        }
-        // Under exp(-x) when x < -log(y).
-        const double y = wedge_height(s, EXPONENTIAL_HEIGHT, a.layer);
-        if (a.x < -fixed_log(y)) {
-            return shift + a.x;
-        }
+    const attempt a = attempt_of(s.pair(), EXPONENTIAL_WIDTH);
+    if (SFMT_LIKELY(a.m < EXPONENTIAL_ACCEPT[a.layer])) {
+        return a.x;
     }
+    return exponential_after(s, a.u);
 }
 
 // n values of a sampler that takes at least two words a value, from words

@@ -161,6 +161,11 @@ struct read_case {
     bool throws;
 };
 
+// A failing case prints its name (and not the bytes of the struct).
+void PrintTo(const read_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class EngineStream : public testing::TestWithParam<read_case> {};
 
 // Whether the read succeeds, fails quietly or throws, the flags and the fill
