@@ -676,6 +676,20 @@ typename std::enable_if<!std::is_signed<Int>::value, Int>::type from_word(std::u
     return static_cast<Int>(word);
 }
 
+// lo + offset for an offset that keeps the sum within [lo, hi] of Int: in
+// long long arithmetic for the narrower types (no conversion of an
+// out-of-range value), in 64-bit words for the 64-bit ones.
+template <typename Int>
+typename std::enable_if<(sizeof(Int) < sizeof(long long)), Int>::type
+plus_offset(Int lo, std::uint64_t offset) {
+    return static_cast<Int>(static_cast<long long>(lo) + static_cast<long long>(offset));
+}
+template <typename Int>
+typename std::enable_if<(sizeof(Int) >= sizeof(long long)), Int>::type
+plus_offset(Int lo, std::uint64_t offset) {
+    return from_word<Int>(to_word(lo) + offset);
+}
+
 // A double result as the distribution's type: rounded to float inside the
 // library, where no caller's flag can leave the rounding out.
 template <typename Real>
@@ -802,9 +816,8 @@ class uniform_int_distribution {
     template <typename URBG>
     result_type operator()(URBG &g, const param_type &p) {
         detail::words_of<URBG> words(g);
-        const std::uint64_t lo = detail::to_word(p.a());
-        return detail::from_word<IntType>(
-            detail::offset_upto(words, lo, detail::to_word(p.b()) - lo));
+        const std::uint64_t r = detail::to_word(p.b()) - detail::to_word(p.a());
+        return detail::plus_offset(p.a(), detail::offset_upto(words, 0, r));
     }
 
     result_type a() const {

@@ -267,6 +267,40 @@ void fill_reals(sfmt_generator *g, double *out, size_t n) {
     }
 }
 
+// Makes count words into below32's values in place, each as if it were not
+// rejected; returns nonzero if below32 would have rejected any of them. With
+// GCC on x86-64 Linux also compiled for AVX2, which does twice the products
+// at once, and chosen when the processor has it.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+uint32_t
+below32_run(uint32_t *words, size_t count, uint32_t bound, uint32_t t) {
+    uint32_t rejected = 0;
+    for (size_t k = 0; k < count; k++) {
+        const uint64_t m = static_cast<uint64_t>(words[k]) * bound;
+        words[k] = static_cast<uint32_t>(m >> 32);
+        rejected |= static_cast<uint32_t>(static_cast<uint32_t>(m) < t);
+    }
+    return rejected;
+}
+
+// sfmt_generator_next_double's values of count pairs of words. Its (a * 2^26
+// + b) / 2^53 is a / 2^27 + b / 2^53 here: every step is exact, so the value
+// is the same, made from 32-bit conversions, which the compiler does several
+// at once (also with AVX2, which has no fused multiply-add).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void unit_reals_of(const uint32_t *words, double *out, size_t count) {
+    for (size_t k = 0; k < count; k++) {
+        const int32_t a = static_cast<int32_t>(words[2 * k] >> 5);
+        const int32_t b = static_cast<int32_t>(words[2 * k + 1] >> 6);
+        out[k] = static_cast<double>(a) * (1.0 / 134217728.0) +
+                 static_cast<double>(b) * (1.0 / 9007199254740992.0);
+    }
+}
+
 // The largest fill of one call: a multiple of 4 within int32_t.
 constexpr size_t FILL_CHUNK = size_t{1} << 30;
 
@@ -339,8 +373,14 @@ void sfmt_generator_shuffle(sfmt_generator *g, void *base, size_t count, size_t 
 }
 
 void sfmt_generator_generate32(sfmt_generator *g, uint32_t *out, size_t n) {
-    for (; n > 0 && g->cursor != 0; n--) {
-        *out++ = sfmt_generator_next32(g);
+    // The rest of the current block is in the state already, in order.
+    if (n > 0 && g->cursor != 0) {
+        const size_t unread = static_cast<size_t>(-g->cursor);
+        const size_t take = n < unread ? n : unread;
+        memcpy(out, g->words + SFMT_PRIVATE_N32 - unread, take * sizeof *out);
+        g->cursor += static_cast<ptrdiff_t>(take);
+        out += take;
+        n -= take;
     }
     while (n >= SFMT_PRIVATE_N32) {
         const size_t take = n < FILL_CHUNK ? n - n % 4 : FILL_CHUNK;
@@ -348,8 +388,13 @@ void sfmt_generator_generate32(sfmt_generator *g, uint32_t *out, size_t n) {
         out += take;
         n -= take;
     }
-    for (; n > 0; n--) {
+    // The first word of a new block renews the state (or stops an unseeded
+    // generator); the others are then in the state.
+    if (n > 0) {
         *out++ = sfmt_generator_next32(g);
+        n--;
+        memcpy(out, g->words + SFMT_PRIVATE_N32 + g->cursor, n * sizeof *out);
+        g->cursor += static_cast<ptrdiff_t>(n);
     }
 }
 
@@ -404,14 +449,32 @@ void sfmt_generator_fill_below32(sfmt_generator *g, uint32_t *out, size_t n, uin
         return;
     }
     // The words are in out already, in order; each becomes a value in place
-    // unless below32 would reject it, which moves every later value one word
-    // on. The values still missing then come from further draws.
+    // unless below32 would reject it (its product's low word below t),
+    // which moves every later value one word on. The values still missing
+    // then come from further draws. Rejections are rare for small bounds, so
+    // the words go in runs: a run with none is made in place in one loop
+    // that the compiler vectorizes.
     const uint32_t t = static_cast<uint32_t>(0U - bound) % bound;
+    constexpr size_t RUN = 256;
     size_t made = 0;
-    for (size_t read = 0; read < n; read++) {
-        const uint64_t m = static_cast<uint64_t>(out[read]) * bound;
-        if (static_cast<uint32_t>(m) >= t) {
-            out[made++] = static_cast<uint32_t>(m >> 32);
+    size_t read = 0;
+    while (read < n) {
+        const size_t end = n - read < RUN ? n : read + RUN;
+        if (made == read) {
+            // One pass makes the run's values in place; a rejection among
+            // them puts the words back for the pass below.
+            uint32_t saved[RUN];
+            memcpy(saved, out + read, (end - read) * sizeof *out);
+            if (below32_run(out + read, end - read, bound, t) == 0) {
+                made = read = end;
+                continue;
+            }
+            memcpy(out + read, saved, (end - read) * sizeof *out);
+        }
+        for (; read < end; read++) {
+            const uint64_t m = static_cast<uint64_t>(out[read]) * bound;
+            out[made] = static_cast<uint32_t>(m >> 32);
+            made += static_cast<uint32_t>(m) >= t;
         }
     }
     for (; made < n; made++) {
@@ -424,14 +487,7 @@ void sfmt_generator_fill_double(sfmt_generator *g, double *out, size_t n) {
     while (n > 0) {
         const size_t values = n < BUFFER_WORDS / 2 ? n : BUFFER_WORDS / 2;
         sfmt_generator_generate32(g, words, 2 * values);
-        for (size_t k = 0; k < values; k++) {
-            // (a * 2^26 + b) / 2^53 of sfmt_generator_next_double, made as
-            // one 53-bit integer: the same value, one conversion.
-            const uint64_t a = words[2 * k] >> 5;
-            const uint64_t b = words[2 * k + 1] >> 6;
-            out[k] =
-                static_cast<double>(static_cast<int64_t>(a << 26 | b)) * (1.0 / 9007199254740992.0);
-        }
+        unit_reals_of(words, out, values);
         out += values;
         n -= values;
     }
