@@ -318,7 +318,7 @@ cdef class SFMT(BitGenerator):
         each (sfmt_generator_advance_streams), 0 <= jumps < 2**64; this one
         is unchanged. Stream k of a seed is SFMT(seed).jumped(k)."""
         cdef uint64_t k = check_count(jumps, "jumps")
-        cdef SFMT other = SFMT(0)
+        cdef SFMT other = type(self)(0)
         with self.lock:
             memcpy(other.py, self.py, sizeof(sfmt_py_generator))
         sfmt_generator_advance_streams(other.rng, k)
