@@ -36,8 +36,10 @@ for triple in $targets; do
         sfmt_distribution_tests sfmt_answers_O0 sfmt_answers_Ofast sfmt_period_tests \
         sfmt_seeding_tests sfmt_engine_rules_tests
     # The vector path must be among those tested: it is what runs on either
-    # byte order wherever the compiler has vector extensions.
-    if ! ctest --test-dir "$build" -N -R '^sfmt_tests/vector$' | grep -q 'sfmt_tests/vector'; then
+    # byte order wherever the compiler has vector extensions. (grep reads the
+    # whole list: with -q it could stop early and fail the pipe under
+    # pipefail.)
+    if ! ctest --test-dir "$build" -N -R '^sfmt_tests/vector$' | grep 'sfmt_tests/vector' >/dev/null; then
         echo "cross.sh: $triple has no vector path to test" >&2
         exit 1
     fi
@@ -57,7 +59,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSFMT_PATH=scalar -DTSUKURU_B
 }
 cmake --build "$build" -j "$jobs" --target sfmt_tests sfmt_stop_tests sfmt_thread_tests \
     sfmt_distribution_tests
-if ctest --test-dir "$build" -N | grep -q '/vector$'; then
+if ctest --test-dir "$build" -N | grep '/vector$' >/dev/null; then
     echo "cross.sh: a scalar-only build still lists the vector path" >&2
     exit 1
 fi

@@ -479,16 +479,12 @@ std::uint64_t next_pair(Source &s) {
     return low | static_cast<std::uint64_t>(s.next()) << 32;
 }
 
-// Multiply and reject; see sfmt_generator_below32.
+// Multiply and reject, for bound >= 1; see sfmt_generator_below32.
 template <typename Source>
-std::uint32_t below32(Source &s, std::uint32_t bound) {
-    const std::uint32_t x = s.next();
-    if (bound == 0) {
-        return x;
-    }
-    std::uint64_t m = static_cast<std::uint64_t>(x) * bound;
+std::uint32_t below32_of_positive(Source &s, std::uint32_t bound) {
+    std::uint64_t m = static_cast<std::uint64_t>(s.next()) * bound;
     std::uint32_t l = static_cast<std::uint32_t>(m);
-    if (l < bound) {
+    if (SFMT_PRIVATE_UNLIKELY(l < bound)) {
         const std::uint32_t t = static_cast<std::uint32_t>(0U - bound) % bound;
         while (l < t) {
             m = static_cast<std::uint64_t>(s.next()) * bound;
@@ -496,6 +492,12 @@ std::uint32_t below32(Source &s, std::uint32_t bound) {
         }
     }
     return static_cast<std::uint32_t>(m >> 32);
+}
+
+// sfmt_generator_below32: bound 0 is the next word itself.
+template <typename Source>
+std::uint32_t below32(Source &s, std::uint32_t bound) {
+    return bound == 0 ? s.next() : below32_of_positive(s, bound);
 }
 
 // The full 128-bit product of two 64-bit values.
@@ -526,7 +528,7 @@ std::uint64_t below64(Source &s, std::uint64_t bound) {
         return x;
     }
     wide_product m = multiply64(x, bound);
-    if (m.low < bound) {
+    if (SFMT_PRIVATE_UNLIKELY(m.low < bound)) {
         const std::uint64_t t = (0 - bound) % bound;
         while (m.low < t) {
             m = multiply64(next_pair(s), bound);
@@ -535,16 +537,30 @@ std::uint64_t below64(Source &s, std::uint64_t bound) {
     return m.high;
 }
 
-// lo + a value uniform on [0, r], modulo 2^64; see sfmt_generator_between.
+#if defined(__GNUC__)
+#define SFMT_PRIVATE_NOINLINE __attribute__((noinline))
+#else
+#define SFMT_PRIVATE_NOINLINE
+#endif
+
+// offset_upto for ranges of 2^32 - 1 values or more, out of line so that the
+// usual case stays small enough for the compiler to move its test out of a
+// caller's loop.
 template <typename Source>
-std::uint64_t offset_upto(Source &s, std::uint64_t lo, std::uint64_t r) {
-    if (r < 0xffffffffU) {
-        return lo + below32(s, static_cast<std::uint32_t>(r + 1));
-    }
+SFMT_PRIVATE_NOINLINE std::uint64_t wide_offset_upto(Source &s, std::uint64_t lo, std::uint64_t r) {
     if (r < ~std::uint64_t{0}) {
         return lo + below64(s, r + 1);
     }
     return lo + next_pair(s);
+}
+
+// lo + a value uniform on [0, r], modulo 2^64; see sfmt_generator_between.
+template <typename Source>
+std::uint64_t offset_upto(Source &s, std::uint64_t lo, std::uint64_t r) {
+    if (SFMT_PRIVATE_UNLIKELY(r >= 0xffffffffU)) {
+        return wide_offset_upto(s, lo, r);
+    }
+    return lo + below32_of_positive(s, static_cast<std::uint32_t>(r + 1));
 }
 
 // Fisher-Yates from the last element down; see sfmt_generator_shuffle.
