@@ -267,32 +267,36 @@ void fill_reals(sfmt_generator *g, double *out, size_t n) {
     }
 }
 
-// Makes count words into below32's values in place, each as if it were not
-// rejected; returns nonzero if below32 would have rejected any of them. With
-// GCC on x86-64 Linux also compiled for AVX2, which does twice the products
-// at once, and chosen when the processor has it.
+// Whether below32 would reject any of count words: the low word of each
+// product is enough. With GCC on x86-64 Linux this and the next are also
+// compiled for AVX2, which does twice the products at once, and chosen when
+// the processor has it.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-__attribute__((target_clones("avx2", "default")))
+#define SFMT_ALSO_AVX2 __attribute__((target_clones("avx2", "default")))
+#else
+#define SFMT_ALSO_AVX2
 #endif
-uint32_t
-below32_run(uint32_t *words, size_t count, uint32_t bound, uint32_t t) {
+SFMT_ALSO_AVX2 uint32_t any_rejected(const uint32_t *words, size_t count, uint32_t bound,
+                                     uint32_t t) {
     uint32_t rejected = 0;
     for (size_t k = 0; k < count; k++) {
-        const uint64_t m = static_cast<uint64_t>(words[k]) * bound;
-        words[k] = static_cast<uint32_t>(m >> 32);
-        rejected |= static_cast<uint32_t>(static_cast<uint32_t>(m) < t);
+        rejected |= static_cast<uint32_t>(words[k] * bound < t);
     }
     return rejected;
+}
+
+// Makes count words into below32's values in place, none of them rejected.
+SFMT_ALSO_AVX2 void below32_run(uint32_t *words, size_t count, uint32_t bound) {
+    for (size_t k = 0; k < count; k++) {
+        words[k] = static_cast<uint32_t>(static_cast<uint64_t>(words[k]) * bound >> 32);
+    }
 }
 
 // sfmt_generator_next_double's values of count pairs of words. Its (a * 2^26
 // + b) / 2^53 is a / 2^27 + b / 2^53 here: every step is exact, so the value
 // is the same, made from 32-bit conversions, which the compiler does several
 // at once (also with AVX2, which has no fused multiply-add).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void unit_reals_of(const uint32_t *words, double *out, size_t count) {
+SFMT_ALSO_AVX2 void unit_reals_of(const uint32_t *words, double *out, size_t count) {
     for (size_t k = 0; k < count; k++) {
         const int32_t a = static_cast<int32_t>(words[2 * k] >> 5);
         const int32_t b = static_cast<int32_t>(words[2 * k + 1] >> 6);
@@ -460,16 +464,10 @@ void sfmt_generator_fill_below32(sfmt_generator *g, uint32_t *out, size_t n, uin
     size_t read = 0;
     while (read < n) {
         const size_t end = n - read < RUN ? n : read + RUN;
-        if (made == read) {
-            // One pass makes the run's values in place; a rejection among
-            // them puts the words back for the pass below.
-            uint32_t saved[RUN];
-            memcpy(saved, out + read, (end - read) * sizeof *out);
-            if (below32_run(out + read, end - read, bound, t) == 0) {
-                made = read = end;
-                continue;
-            }
-            memcpy(out + read, saved, (end - read) * sizeof *out);
+        if (made == read && any_rejected(out + read, end - read, bound, t) == 0) {
+            below32_run(out + read, end - read, bound);
+            made = read = end;
+            continue;
         }
         for (; read < end; read++) {
             const uint64_t m = static_cast<uint64_t>(out[read]) * bound;
