@@ -1,0 +1,82 @@
+"""advance and jumped against draws and against the C library."""
+
+import copy
+
+import pytest
+import sfmt
+
+from conftest import numpy_draws
+
+
+@pytest.mark.parametrize("drawn", [0, 1, 624])
+@pytest.mark.parametrize("delta", [0, 1, 2, 623, 624, 625, 5001, 10**7 + 1])
+def test_advance_is_drawing(drawn, delta):
+    g = sfmt.SFMT(3)
+    g.random_uint32(drawn)
+    drawing = copy.deepcopy(g)
+    drawing.random_uint32(delta)
+    assert g.advance(delta) is g
+    assert numpy_draws(g) == numpy_draws(drawing)
+
+
+@pytest.mark.parametrize(
+    "seed, drawn, delta",
+    [
+        (20261220, 0, 10**7 + 1),
+        (20261220, 5, 2**40 + 3),
+        (0, 1, 2**63),
+        (4294967295, 623, 2**64 - 1),
+    ],
+)
+def test_long_advances_are_the_libraries(library_outputs, seed, drawn, delta):
+    g = sfmt.SFMT(seed)
+    g.random_uint32(drawn)
+    g.advance(delta)
+    assert g.random_uint32(700).tolist() == library_outputs(seed, drawn=drawn, advance=delta, count=700)
+
+
+@pytest.mark.parametrize("seed, drawn, jumps", [(1, 0, 1), (20261220, 7, 3), (5, 624, 2**63 + 11)])
+def test_jumped_moves_on_by_streams_like_the_library(library_outputs, seed, drawn, jumps):
+    g = sfmt.SFMT(seed)
+    g.random_uint32(drawn)
+    before = g.state["words"].tolist()
+    jumped = g.jumped(jumps)
+    assert isinstance(jumped, sfmt.SFMT) and jumped is not g
+    copied = copy.deepcopy(jumped)
+    assert jumped.random_uint32(700).tolist() == library_outputs(seed, drawn=drawn, streams=jumps, count=700)
+    # Its draws at an odd position, too, where drawn is odd.
+    assert numpy_draws(copied)[:100] == [
+        w[0] | w[1] << 32 for w in zip(*[iter(library_outputs(seed, drawn=drawn, streams=jumps, count=200))] * 2)
+    ]
+    assert g.state["words"].tolist() == before
+
+
+def test_jumped_by_default_is_one_stream_and_zero_is_a_copy():
+    assert sfmt.STREAM_LOG2 == 128
+    g = sfmt.SFMT(9)
+    assert g.jumped().random_raw(10).tolist() == g.jumped(1).random_raw(10).tolist()
+    assert g.jumped(0).random_raw(10).tolist() == copy.deepcopy(g).random_raw(10).tolist()
+    # Two streams on is one stream on, twice.
+    assert g.jumped(2).random_raw(10).tolist() == g.jumped().jumped().random_raw(10).tolist()
+
+
+@pytest.mark.parametrize(
+    "call, error, name",
+    [
+        (lambda g: g.advance(-1), ValueError, "delta"),
+        (lambda g: g.advance(2**64), ValueError, "delta"),
+        (lambda g: g.advance(1.0), TypeError, "delta"),
+        (lambda g: g.advance("5"), TypeError, "delta"),
+        (lambda g: g.jumped(-1), ValueError, "jumps"),
+        (lambda g: g.jumped(2**64), ValueError, "jumps"),
+        (lambda g: g.jumped(0.5), TypeError, "jumps"),
+    ],
+    ids=["advance -1", "advance 2**64", "advance float", "advance text", "jumped -1",
+         "jumped 2**64", "jumped float"],
+)
+def test_bad_counts_are_refused_by_name(call, error, name):
+    g = sfmt.SFMT(2)
+    expected = copy.deepcopy(g).random_raw(5).tolist()
+    with pytest.raises(error, match=name):
+        call(g)
+    assert g.random_raw(5).tolist() == expected
