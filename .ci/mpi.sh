@@ -7,11 +7,11 @@
 # the tree itself, without an installed package.
 #   build-mpi  the builds, the prefix and the virtual environment
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$ci_root
 build=$root/build-mpi
 
-source "$root/.ci/packages.sh"
 install_missing cmake g++ gcc libopenmpi-dev openmpi-bin python3-dev cython3 python3-numpy \
     python3-setuptools python3-venv python3-mpi4py
 
@@ -29,18 +29,18 @@ rm -rf "$build"
 prefix=$build/prefix
 cmake -S "$root" -B "$build/tree" -DCMAKE_BUILD_TYPE=Release -DTSUKURU_BUILD_TESTS=OFF \
     -DTSUKURU_BUILD_BENCH=OFF
-cmake --build "$build/tree" -j 4
+cmake --build "$build/tree" -j "$ci_jobs"
 cmake --install "$build/tree" --prefix "$prefix"
 
 cmake -S "$root/examples/mpi" -B "$build/example" -DCMAKE_BUILD_TYPE=Release \
     "-DCMAKE_PREFIX_PATH=$prefix" -DCMAKE_CXX_FLAGS=-Werror
 found=$(sed -n 's/^sfmt_DIR:PATH=//p' "$build/example/CMakeCache.txt")
 [[ $found == "$prefix/lib/cmake/sfmt" ]] || fail "the example found sfmt in '$found', not in $prefix"
-cmake --build "$build/example" -j 4
+cmake --build "$build/example" -j "$ci_jobs"
 
 cmake -S "$root/examples/mpi" -B "$build/example-tree" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_DISABLE_FIND_PACKAGE_sfmt=ON -DCMAKE_CXX_FLAGS=-Werror
-cmake --build "$build/example-tree" -j 4 --target sfmt_example_mpi
+cmake --build "$build/example-tree" -j "$ci_jobs" --target sfmt_example_mpi
 
 # same_for_any_rank_count <name> <command>...: runs the command on 1, 2, 4 and
 # 8 ranks; every output must be the first one ($build/<name>-1.out).

@@ -7,11 +7,11 @@
 # that it runs; its numbers are not checked.
 #   build-python  the virtual environment (pip builds in python/build)
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$ci_root
 build=$root/build-python
 
-source "$root/.ci/packages.sh"
 install_missing g++ gcc python3-dev cython3 python3-numpy python3-setuptools python3-pytest \
     python3-venv
 

@@ -5,9 +5,8 @@
 # distribution is so far off that even this small sample shows it (a p-value
 # below 10^-6). The full run's results are in stats/RESULTS.md.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
-source .ci/packages.sh
 install_missing g++ cmake make
 
 DISTRIBUTIONS_BUILD=build-stats-smoke bash stats/distributions.sh 100000
