@@ -149,13 +149,9 @@ TEST_P(ScreenWidth, EveryLineShowsWhole) {
     ASSERT_FALSE(game.keys.empty());
     session_options options;
     options.columns = c.columns;
-    std::vector<std::string> keys;
-    ASSERT_NO_FATAL_FAILURE(
-        replay_recorded_game(game.seed, game.keys, &options.environment, &keys));
-    const struct termios before = starting_modes();
     pty_session session;
-    ASSERT_TRUE(session.start(before, options));
-    ASSERT_TRUE(session.type_keys(keys)) << "shown so far:\n" << session.output();
+    ASSERT_NO_FATAL_FAILURE(
+        replay_recorded_game(session, starting_modes(), options, game.seed, game.keys));
     int status = 0;
     ASSERT_TRUE(session.wait_for_exit(&status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -214,14 +214,10 @@ TEST(TerminalGame, WholeGameMatchesItsTranscript) {
     }
     const recorded_game game = read_recorded_game(RECORDED_GAMES_DIR "/120-and-above.txt");
     ASSERT_FALSE(game.keys.empty());
-    session_options options;
-    std::vector<std::string> keys; // the last one answers the exit prompt
-    ASSERT_NO_FATAL_FAILURE(
-        replay_recorded_game(game.seed, game.keys, &options.environment, &keys));
+    // The last key answers the exit prompt.
     const struct termios before = starting_modes();
     pty_session session;
-    ASSERT_TRUE(session.start(before, options));
-    ASSERT_TRUE(session.type_keys(keys)) << "shown so far:\n" << session.output();
+    ASSERT_NO_FATAL_FAILURE(replay_recorded_game(session, before, {}, game.seed, game.keys));
     expect_clean_exit(session, before, game.output);
 }
 
