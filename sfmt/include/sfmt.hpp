@@ -779,56 +779,164 @@ using text_integer =
 
 } // namespace detail
 
+template <typename IntType>
+class uniform_int_distribution;
+template <typename RealType>
+class uniform_real_distribution;
+template <typename RealType>
+class normal_distribution;
+template <typename RealType>
+class exponential_distribution;
+class bernoulli_distribution;
+
+namespace detail {
+
+// The parameters of a distribution in text, through what its Param keeps
+// private for this: text_type and text_count (the type and number of the
+// values written), to_text(values), and from_text(values, &p), which sets p
+// only from values that make valid parameters.
+struct param_text {
+    template <typename Char, typename Traits, typename Param>
+    static void write(std::basic_ostream<Char, Traits> &os, const Param &p) {
+        typename Param::text_type values[Param::text_count];
+        p.to_text(values);
+        write_values(os, values, Param::text_count);
+    }
+    template <typename Char, typename Traits, typename Param>
+    static bool read(std::basic_istream<Char, Traits> &is, Param *p) {
+        typename Param::text_type values[Param::text_count];
+        return read_values(is, values, Param::text_count) && Param::from_text(values, p);
+    }
+};
+
+// What the distributions below have in common: their parameters, kept as
+// one Param (the class's param_type), the members of the standard's
+// requirements that only pass them on, and their text. Derived gives its
+// constructors, operator()(g, p) (with a using-declaration for this
+// operator()(g)), the parameters by name, min() and max().
+template <typename Derived, typename Result, typename Param>
+class distribution_base {
+  public:
+    // The distributions keep nothing between values.
+    void reset() {}
+
+    template <typename URBG>
+    Result operator()(URBG &g) {
+        return static_cast<Derived &>(*this)(g, p_);
+    }
+
+    Param param() const {
+        return p_;
+    }
+    void param(const Param &p) {
+        p_ = p;
+    }
+
+    friend bool operator==(const Derived &x, const Derived &y) {
+        return x.param() == y.param();
+    }
+    friend bool operator!=(const Derived &x, const Derived &y) {
+        return !(x == y);
+    }
+    template <typename Char, typename Traits>
+    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
+                                                        const Derived &d) {
+        param_text::write(os, d.param());
+        return os;
+    }
+    // Bad text sets failbit and leaves the distribution as it was.
+    template <typename Char, typename Traits>
+    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
+                                                        Derived &d) {
+        Param p;
+        if (param_text::read(is, &p)) {
+            d.param(p);
+        } else {
+            is.setstate(std::ios_base::failbit);
+        }
+        return is;
+    }
+
+  protected:
+    explicit distribution_base(const Param &p) : p_(p) {}
+
+  private:
+    Param p_;
+};
+
+// The parameters of uniform_int_distribution: a <= b, in text as the widest
+// integers of their signedness.
+template <typename IntType>
+class uniform_int_param {
+  public:
+    typedef uniform_int_distribution<IntType> distribution_type;
+    explicit uniform_int_param(IntType a = 0, IntType b = std::numeric_limits<IntType>::max())
+        : a_(a), b_(b) {
+        if (b < a) {
+            invalid("sfmt::uniform_int_distribution: a > b");
+        }
+    }
+    IntType a() const {
+        return a_;
+    }
+    IntType b() const {
+        return b_;
+    }
+    friend bool operator==(const uniform_int_param &x, const uniform_int_param &y) {
+        return x.a_ == y.a_ && x.b_ == y.b_;
+    }
+    friend bool operator!=(const uniform_int_param &x, const uniform_int_param &y) {
+        return !(x == y);
+    }
+
+  private:
+    friend struct param_text;
+    typedef text_integer<IntType> text_type;
+    enum { text_count = 2 };
+    void to_text(text_type *values) const {
+        values[0] = a_;
+        values[1] = b_;
+    }
+    static bool from_text(const text_type *values, uniform_int_param *p) {
+        if (values[0] <= values[1] && values[0] >= std::numeric_limits<IntType>::min() &&
+            values[1] <= std::numeric_limits<IntType>::max()) {
+            *p =
+                uniform_int_param(static_cast<IntType>(values[0]), static_cast<IntType>(values[1]));
+            return true;
+        }
+        return false;
+    }
+
+    IntType a_;
+    IntType b_;
+};
+
+} // namespace detail
+
 // Uniform on [a, b], both included, for any integer type but bool and the
 // character types' kin wider than 64 bits: the algorithm of
 // sfmt_generator_between (a + below32(b - a + 1) while b - a < 2^32 - 1).
 template <typename IntType = int>
-class uniform_int_distribution {
+class uniform_int_distribution
+    : public detail::distribution_base<uniform_int_distribution<IntType>, IntType,
+                                       detail::uniform_int_param<IntType>> {
     static_assert(std::is_integral<IntType>::value && !std::is_same<IntType, bool>::value &&
                       sizeof(IntType) <= 8,
                   "sfmt::uniform_int_distribution takes an integer type of up to 64 bits");
+    typedef detail::distribution_base<uniform_int_distribution, IntType,
+                                      detail::uniform_int_param<IntType>>
+        base;
 
   public:
     typedef IntType result_type;
-
-    class param_type {
-      public:
-        typedef uniform_int_distribution distribution_type;
-        explicit param_type(IntType a = 0, IntType b = std::numeric_limits<IntType>::max())
-            : a_(a), b_(b) {
-            if (b < a) {
-                detail::invalid("sfmt::uniform_int_distribution: a > b");
-            }
-        }
-        IntType a() const {
-            return a_;
-        }
-        IntType b() const {
-            return b_;
-        }
-        friend bool operator==(const param_type &x, const param_type &y) {
-            return x.a_ == y.a_ && x.b_ == y.b_;
-        }
-        friend bool operator!=(const param_type &x, const param_type &y) {
-            return !(x == y);
-        }
-
-      private:
-        IntType a_;
-        IntType b_;
-    };
+    typedef detail::uniform_int_param<IntType> param_type;
 
     uniform_int_distribution() : uniform_int_distribution(0) {}
     explicit uniform_int_distribution(IntType a, IntType b = std::numeric_limits<IntType>::max())
-        : p_(a, b) {}
-    explicit uniform_int_distribution(const param_type &p) : p_(p) {}
+        : base(param_type(a, b)) {}
+    explicit uniform_int_distribution(const param_type &p) : base(p) {}
 
-    void reset() {}
-
-    template <typename URBG>
-    result_type operator()(URBG &g) {
-        return (*this)(g, p_);
-    }
+    using base::operator();
     template <typename URBG>
     result_type operator()(URBG &g, const param_type &p) {
         detail::words_of<URBG> words(g);
@@ -837,103 +945,89 @@ class uniform_int_distribution {
     }
 
     result_type a() const {
-        return p_.a();
+        return this->param().a();
     }
     result_type b() const {
-        return p_.b();
-    }
-    param_type param() const {
-        return p_;
-    }
-    void param(const param_type &p) {
-        p_ = p;
+        return this->param().b();
     }
     result_type min() const {
-        return p_.a();
+        return a();
     }
     result_type max() const {
-        return p_.b();
+        return b();
     }
+};
 
-    friend bool operator==(const uniform_int_distribution &x, const uniform_int_distribution &y) {
-        return x.p_ == y.p_;
-    }
-    friend bool operator!=(const uniform_int_distribution &x, const uniform_int_distribution &y) {
-        return !(x == y);
-    }
-    template <typename Char, typename Traits>
-    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
-                                                        const uniform_int_distribution &d) {
-        const detail::text_integer<IntType> values[2] = {d.a(), d.b()};
-        detail::write_values(os, values, 2);
-        return os;
-    }
-    template <typename Char, typename Traits>
-    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
-                                                        uniform_int_distribution &d) {
-        detail::text_integer<IntType> values[2];
-        if (detail::read_values(is, values, 2) && values[0] <= values[1] &&
-            values[0] >= std::numeric_limits<IntType>::min() &&
-            values[1] <= std::numeric_limits<IntType>::max()) {
-            d.p_ = param_type(static_cast<IntType>(values[0]), static_cast<IntType>(values[1]));
-        } else {
-            is.setstate(std::ios_base::failbit);
+namespace detail {
+
+// The parameters of uniform_real_distribution: a <= b and b - a finite.
+template <typename RealType>
+class uniform_real_param {
+  public:
+    typedef uniform_real_distribution<RealType> distribution_type;
+    explicit uniform_real_param(RealType a = 0, RealType b = 1) : a_(a), b_(b) {
+        if (sfmt_private_reals_in_range(a, b) == 0) {
+            invalid("sfmt::uniform_real_distribution: needs a <= b and b - a finite");
         }
-        return is;
+    }
+    RealType a() const {
+        return a_;
+    }
+    RealType b() const {
+        return b_;
+    }
+    friend bool operator==(const uniform_real_param &x, const uniform_real_param &y) {
+        return x.a_ == y.a_ && x.b_ == y.b_;
+    }
+    friend bool operator!=(const uniform_real_param &x, const uniform_real_param &y) {
+        return !(x == y);
     }
 
   private:
-    param_type p_;
+    friend struct param_text;
+    typedef RealType text_type;
+    enum { text_count = 2 };
+    void to_text(text_type *values) const {
+        values[0] = a_;
+        values[1] = b_;
+    }
+    static bool from_text(const text_type *values, uniform_real_param *p) {
+        if (sfmt_private_reals_in_range(values[0], values[1]) != 0) {
+            *p = uniform_real_param(values[0], values[1]);
+            return true;
+        }
+        return false;
+    }
+
+    RealType a_;
+    RealType b_;
 };
+
+} // namespace detail
 
 // Uniform on [a, b): a + (b - a) * v, with v in [0, 1) made from two words as
 // sfmt_generator_next_double makes it, computed in double and, for float,
 // rounded to float once; a result that rounds to b is drawn again. a == b
 // gives a.
 template <typename RealType = double>
-class uniform_real_distribution {
+class uniform_real_distribution
+    : public detail::distribution_base<uniform_real_distribution<RealType>, RealType,
+                                       detail::uniform_real_param<RealType>> {
     static_assert(detail::is_exact_real<RealType>::value,
                   "sfmt::uniform_real_distribution takes float or double");
+    typedef detail::distribution_base<uniform_real_distribution, RealType,
+                                      detail::uniform_real_param<RealType>>
+        base;
 
   public:
     typedef RealType result_type;
-
-    class param_type {
-      public:
-        typedef uniform_real_distribution distribution_type;
-        explicit param_type(RealType a = 0, RealType b = 1) : a_(a), b_(b) {
-            if (sfmt_private_reals_in_range(a, b) == 0) {
-                detail::invalid("sfmt::uniform_real_distribution: needs a <= b and b - a finite");
-            }
-        }
-        RealType a() const {
-            return a_;
-        }
-        RealType b() const {
-            return b_;
-        }
-        friend bool operator==(const param_type &x, const param_type &y) {
-            return x.a_ == y.a_ && x.b_ == y.b_;
-        }
-        friend bool operator!=(const param_type &x, const param_type &y) {
-            return !(x == y);
-        }
-
-      private:
-        RealType a_;
-        RealType b_;
-    };
+    typedef detail::uniform_real_param<RealType> param_type;
 
     uniform_real_distribution() : uniform_real_distribution(0) {}
-    explicit uniform_real_distribution(RealType a, RealType b = 1) : p_(a, b) {}
-    explicit uniform_real_distribution(const param_type &p) : p_(p) {}
+    explicit uniform_real_distribution(RealType a, RealType b = 1) : base(param_type(a, b)) {}
+    explicit uniform_real_distribution(const param_type &p) : base(p) {}
 
-    void reset() {}
-
-    template <typename URBG>
-    result_type operator()(URBG &g) {
-        return (*this)(g, p_);
-    }
+    using base::operator();
     template <typename URBG>
     result_type operator()(URBG &g, const param_type &p) {
         for (;;) {
@@ -947,102 +1041,88 @@ class uniform_real_distribution {
     }
 
     result_type a() const {
-        return p_.a();
+        return this->param().a();
     }
     result_type b() const {
-        return p_.b();
-    }
-    param_type param() const {
-        return p_;
-    }
-    void param(const param_type &p) {
-        p_ = p;
+        return this->param().b();
     }
     result_type min() const {
-        return p_.a();
+        return a();
     }
     result_type max() const {
-        return p_.b();
+        return b();
     }
+};
 
-    friend bool operator==(const uniform_real_distribution &x, const uniform_real_distribution &y) {
-        return x.p_ == y.p_;
-    }
-    friend bool operator!=(const uniform_real_distribution &x, const uniform_real_distribution &y) {
-        return !(x == y);
-    }
-    template <typename Char, typename Traits>
-    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
-                                                        const uniform_real_distribution &d) {
-        const RealType values[2] = {d.a(), d.b()};
-        detail::write_values(os, values, 2);
-        return os;
-    }
-    template <typename Char, typename Traits>
-    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
-                                                        uniform_real_distribution &d) {
-        RealType values[2];
-        if (detail::read_values(is, values, 2) &&
-            sfmt_private_reals_in_range(values[0], values[1]) != 0) {
-            d.p_ = param_type(values[0], values[1]);
-        } else {
-            is.setstate(std::ios_base::failbit);
+namespace detail {
+
+// The parameters of normal_distribution: stddev > 0.
+template <typename RealType>
+class normal_param {
+  public:
+    typedef normal_distribution<RealType> distribution_type;
+    explicit normal_param(RealType mean = 0, RealType stddev = 1) : mean_(mean), stddev_(stddev) {
+        if (!(stddev > 0)) {
+            invalid("sfmt::normal_distribution: stddev must be > 0");
         }
-        return is;
+    }
+    RealType mean() const {
+        return mean_;
+    }
+    RealType stddev() const {
+        return stddev_;
+    }
+    friend bool operator==(const normal_param &x, const normal_param &y) {
+        return x.mean_ == y.mean_ && x.stddev_ == y.stddev_;
+    }
+    friend bool operator!=(const normal_param &x, const normal_param &y) {
+        return !(x == y);
     }
 
   private:
-    param_type p_;
+    friend struct param_text;
+    typedef RealType text_type;
+    enum { text_count = 2 };
+    void to_text(text_type *values) const {
+        values[0] = mean_;
+        values[1] = stddev_;
+    }
+    static bool from_text(const text_type *values, normal_param *p) {
+        if (values[1] > 0) {
+            *p = normal_param(values[0], values[1]);
+            return true;
+        }
+        return false;
+    }
+
+    RealType mean_;
+    RealType stddev_;
 };
+
+} // namespace detail
 
 // Normal with the given mean and standard deviation: mean + stddev * z, z
 // the value of sfmt_generator_normal on the generator's words, computed in
 // double and, for float, rounded to float once.
 template <typename RealType = double>
-class normal_distribution {
+class normal_distribution
+    : public detail::distribution_base<normal_distribution<RealType>, RealType,
+                                       detail::normal_param<RealType>> {
     static_assert(detail::is_exact_real<RealType>::value,
                   "sfmt::normal_distribution takes float or double");
+    typedef detail::distribution_base<normal_distribution, RealType, detail::normal_param<RealType>>
+        base;
 
   public:
     typedef RealType result_type;
-
-    class param_type {
-      public:
-        typedef normal_distribution distribution_type;
-        explicit param_type(RealType mean = 0, RealType stddev = 1) : mean_(mean), stddev_(stddev) {
-            if (!(stddev > 0)) {
-                detail::invalid("sfmt::normal_distribution: stddev must be > 0");
-            }
-        }
-        RealType mean() const {
-            return mean_;
-        }
-        RealType stddev() const {
-            return stddev_;
-        }
-        friend bool operator==(const param_type &x, const param_type &y) {
-            return x.mean_ == y.mean_ && x.stddev_ == y.stddev_;
-        }
-        friend bool operator!=(const param_type &x, const param_type &y) {
-            return !(x == y);
-        }
-
-      private:
-        RealType mean_;
-        RealType stddev_;
-    };
+    typedef detail::normal_param<RealType> param_type;
 
     normal_distribution() : normal_distribution(0) {}
-    explicit normal_distribution(RealType mean, RealType stddev = 1) : p_(mean, stddev) {}
-    explicit normal_distribution(const param_type &p) : p_(p) {}
+    explicit normal_distribution(RealType mean, RealType stddev = 1)
+        : base(param_type(mean, stddev)) {}
+    explicit normal_distribution(const param_type &p) : base(p) {}
 
-    // Keeps nothing between values.
-    void reset() {}
-
-    template <typename URBG>
-    result_type operator()(URBG &g) {
-        return (*this)(g, p_);
-    }
+    using base::operator();
     template <typename URBG>
     result_type operator()(URBG &g, const param_type &p) {
         return detail::real_result<RealType>(
@@ -1050,16 +1130,10 @@ class normal_distribution {
     }
 
     result_type mean() const {
-        return p_.mean();
+        return this->param().mean();
     }
     result_type stddev() const {
-        return p_.stddev();
-    }
-    param_type param() const {
-        return p_;
-    }
-    void param(const param_type &p) {
-        p_ = p;
+        return this->param().stddev();
     }
     result_type min() const {
         return -std::numeric_limits<RealType>::infinity();
@@ -1067,79 +1141,72 @@ class normal_distribution {
     result_type max() const {
         return std::numeric_limits<RealType>::infinity();
     }
+};
 
-    friend bool operator==(const normal_distribution &x, const normal_distribution &y) {
-        return x.p_ == y.p_;
-    }
-    friend bool operator!=(const normal_distribution &x, const normal_distribution &y) {
-        return !(x == y);
-    }
-    template <typename Char, typename Traits>
-    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
-                                                        const normal_distribution &d) {
-        const RealType values[2] = {d.mean(), d.stddev()};
-        detail::write_values(os, values, 2);
-        return os;
-    }
-    template <typename Char, typename Traits>
-    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
-                                                        normal_distribution &d) {
-        RealType values[2];
-        if (detail::read_values(is, values, 2) && values[1] > 0) {
-            d.p_ = param_type(values[0], values[1]);
-        } else {
-            is.setstate(std::ios_base::failbit);
+namespace detail {
+
+// The parameter of exponential_distribution: lambda > 0.
+template <typename RealType>
+class exponential_param {
+  public:
+    typedef exponential_distribution<RealType> distribution_type;
+    explicit exponential_param(RealType lambda = 1) : lambda_(lambda) {
+        if (!(lambda > 0)) {
+            invalid("sfmt::exponential_distribution: lambda must be > 0");
         }
-        return is;
+    }
+    RealType lambda() const {
+        return lambda_;
+    }
+    friend bool operator==(const exponential_param &x, const exponential_param &y) {
+        return x.lambda_ == y.lambda_;
+    }
+    friend bool operator!=(const exponential_param &x, const exponential_param &y) {
+        return !(x == y);
     }
 
   private:
-    param_type p_;
+    friend struct param_text;
+    typedef RealType text_type;
+    enum { text_count = 1 };
+    void to_text(text_type *values) const {
+        values[0] = lambda_;
+    }
+    static bool from_text(const text_type *values, exponential_param *p) {
+        if (values[0] > 0) {
+            *p = exponential_param(values[0]);
+            return true;
+        }
+        return false;
+    }
+
+    RealType lambda_;
 };
+
+} // namespace detail
 
 // Exponential with rate lambda: z / lambda, z the value of
 // sfmt_generator_exponential on the generator's words, computed in double
 // and, for float, rounded to float once.
 template <typename RealType = double>
-class exponential_distribution {
+class exponential_distribution
+    : public detail::distribution_base<exponential_distribution<RealType>, RealType,
+                                       detail::exponential_param<RealType>> {
     static_assert(detail::is_exact_real<RealType>::value,
                   "sfmt::exponential_distribution takes float or double");
+    typedef detail::distribution_base<exponential_distribution, RealType,
+                                      detail::exponential_param<RealType>>
+        base;
 
   public:
     typedef RealType result_type;
-
-    class param_type {
-      public:
-        typedef exponential_distribution distribution_type;
-        explicit param_type(RealType lambda = 1) : lambda_(lambda) {
-            if (!(lambda > 0)) {
-                detail::invalid("sfmt::exponential_distribution: lambda must be > 0");
-            }
-        }
-        RealType lambda() const {
-            return lambda_;
-        }
-        friend bool operator==(const param_type &x, const param_type &y) {
-            return x.lambda_ == y.lambda_;
-        }
-        friend bool operator!=(const param_type &x, const param_type &y) {
-            return !(x == y);
-        }
-
-      private:
-        RealType lambda_;
-    };
+    typedef detail::exponential_param<RealType> param_type;
 
     exponential_distribution() : exponential_distribution(1) {}
-    explicit exponential_distribution(RealType lambda) : p_(lambda) {}
-    explicit exponential_distribution(const param_type &p) : p_(p) {}
+    explicit exponential_distribution(RealType lambda) : base(param_type(lambda)) {}
+    explicit exponential_distribution(const param_type &p) : base(p) {}
 
-    void reset() {}
-
-    template <typename URBG>
-    result_type operator()(URBG &g) {
-        return (*this)(g, p_);
-    }
+    using base::operator();
     template <typename URBG>
     result_type operator()(URBG &g, const param_type &p) {
         return detail::real_result<RealType>(
@@ -1147,13 +1214,7 @@ class exponential_distribution {
     }
 
     result_type lambda() const {
-        return p_.lambda();
-    }
-    param_type param() const {
-        return p_;
-    }
-    void param(const param_type &p) {
-        p_ = p;
+        return this->param().lambda();
     }
     result_type min() const {
         return 0;
@@ -1161,74 +1222,64 @@ class exponential_distribution {
     result_type max() const {
         return std::numeric_limits<RealType>::infinity();
     }
+};
 
-    friend bool operator==(const exponential_distribution &x, const exponential_distribution &y) {
+namespace detail {
+
+// The parameter of bernoulli_distribution: p in [0, 1].
+class bernoulli_param {
+  public:
+    typedef bernoulli_distribution distribution_type;
+    explicit bernoulli_param(double p = 0.5) : p_(p) {
+        if (!(p >= 0 && p <= 1)) {
+            invalid("sfmt::bernoulli_distribution: p must be in [0, 1]");
+        }
+    }
+    double p() const {
+        return p_;
+    }
+    friend bool operator==(const bernoulli_param &x, const bernoulli_param &y) {
         return x.p_ == y.p_;
     }
-    friend bool operator!=(const exponential_distribution &x, const exponential_distribution &y) {
+    friend bool operator!=(const bernoulli_param &x, const bernoulli_param &y) {
         return !(x == y);
-    }
-    template <typename Char, typename Traits>
-    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
-                                                        const exponential_distribution &d) {
-        const RealType values[1] = {d.lambda()};
-        detail::write_values(os, values, 1);
-        return os;
-    }
-    template <typename Char, typename Traits>
-    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
-                                                        exponential_distribution &d) {
-        RealType values[1];
-        if (detail::read_values(is, values, 1) && values[0] > 0) {
-            d.p_ = param_type(values[0]);
-        } else {
-            is.setstate(std::ios_base::failbit);
-        }
-        return is;
     }
 
   private:
-    param_type p_;
+    friend struct param_text;
+    typedef double text_type;
+    enum { text_count = 1 };
+    void to_text(text_type *values) const {
+        values[0] = p_;
+    }
+    static bool from_text(const text_type *values, bernoulli_param *p) {
+        if (values[0] >= 0 && values[0] <= 1) {
+            *p = bernoulli_param(values[0]);
+            return true;
+        }
+        return false;
+    }
+
+    double p_;
 };
+
+} // namespace detail
 
 // true with probability p: v < p, with v in [0, 1) made from two words as
 // sfmt_generator_next_double makes it (p = 1 is always true, p = 0 never).
-class bernoulli_distribution {
+class bernoulli_distribution
+    : public detail::distribution_base<bernoulli_distribution, bool, detail::bernoulli_param> {
+    typedef detail::distribution_base<bernoulli_distribution, bool, detail::bernoulli_param> base;
+
   public:
     typedef bool result_type;
-
-    class param_type {
-      public:
-        typedef bernoulli_distribution distribution_type;
-        explicit param_type(double p = 0.5) : p_(p) {
-            if (!(p >= 0 && p <= 1)) {
-                detail::invalid("sfmt::bernoulli_distribution: p must be in [0, 1]");
-            }
-        }
-        double p() const {
-            return p_;
-        }
-        friend bool operator==(const param_type &x, const param_type &y) {
-            return x.p_ == y.p_;
-        }
-        friend bool operator!=(const param_type &x, const param_type &y) {
-            return !(x == y);
-        }
-
-      private:
-        double p_;
-    };
+    typedef detail::bernoulli_param param_type;
 
     bernoulli_distribution() : bernoulli_distribution(0.5) {}
-    explicit bernoulli_distribution(double p) : p_(p) {}
-    explicit bernoulli_distribution(const param_type &p) : p_(p) {}
+    explicit bernoulli_distribution(double p) : base(param_type(p)) {}
+    explicit bernoulli_distribution(const param_type &p) : base(p) {}
 
-    void reset() {}
-
-    template <typename URBG>
-    result_type operator()(URBG &g) {
-        return (*this)(g, p_);
-    }
+    using base::operator();
     template <typename URBG>
     result_type operator()(URBG &g, const param_type &p) {
         detail::words_of<URBG> words(g);
@@ -1236,13 +1287,7 @@ class bernoulli_distribution {
     }
 
     double p() const {
-        return p_.p();
-    }
-    param_type param() const {
-        return p_;
-    }
-    void param(const param_type &p) {
-        p_ = p;
+        return param().p();
     }
     result_type min() const {
         return false;
@@ -1250,34 +1295,6 @@ class bernoulli_distribution {
     result_type max() const {
         return true;
     }
-
-    friend bool operator==(const bernoulli_distribution &x, const bernoulli_distribution &y) {
-        return x.p_ == y.p_;
-    }
-    friend bool operator!=(const bernoulli_distribution &x, const bernoulli_distribution &y) {
-        return !(x == y);
-    }
-    template <typename Char, typename Traits>
-    friend std::basic_ostream<Char, Traits> &operator<<(std::basic_ostream<Char, Traits> &os,
-                                                        const bernoulli_distribution &d) {
-        const double values[1] = {d.p()};
-        detail::write_values(os, values, 1);
-        return os;
-    }
-    template <typename Char, typename Traits>
-    friend std::basic_istream<Char, Traits> &operator>>(std::basic_istream<Char, Traits> &is,
-                                                        bernoulli_distribution &d) {
-        double values[1];
-        if (detail::read_values(is, values, 1) && values[0] >= 0 && values[0] <= 1) {
-            d.p_ = param_type(values[0]);
-        } else {
-            is.setstate(std::ios_base::failbit);
-        }
-        return is;
-    }
-
-  private:
-    param_type p_;
 };
 
 // Shuffles [first, last) by the algorithm of sfmt_generator_shuffle: with

@@ -96,13 +96,7 @@ TEST_P(program_start, seeds_with_the_low_bits_of_the_calendar_time) {
     script_calendar_time(c.seconds);
     script_keys({'Q', 'k'});
     script_outputs({});
-    int status = -1;
-    try {
-        run_game();
-    } catch (const console_exited &exited) {
-        status = exited.status;
-    }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(exit_status_of(run_game), 0);
     EXPECT_EQ(last_seed(), c.seed);
     EXPECT_EQ(draws_taken(), 0);
 }

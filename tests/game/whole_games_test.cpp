@@ -39,13 +39,7 @@ TEST_P(whole_game, plays_as_recorded) {
     game_state = STARTING_RECORD;
     script_calendar_time(game.seed);
     script_keys(game.keys);
-    int status = -1;
-    try {
-        run_game();
-    } catch (const console_exited &exited) {
-        status = exited.status;
-    }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(exit_status_of(run_game), 0);
     EXPECT_EQ(keys_read(), static_cast<int>(game.keys.size()));
     EXPECT_EQ(console_output(), game.output);
     // The game took exactly `draws` outputs if the next one is the one after.

@@ -62,3 +62,12 @@ int64_t console_calendar_time(void) {
 void console_exit(int status) {
     throw console_exited{status};
 }
+
+int exit_status_of(void (*program)()) {
+    try {
+        program();
+    } catch (const console_exited &exited) {
+        return exited.status;
+    }
+    return -1;
+}

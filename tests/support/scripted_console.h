@@ -31,4 +31,8 @@ int keys_read();
 // What console_calendar_time returns.
 void script_calendar_time(int64_t seconds);
 
+// Runs `program` over the script until it calls console_exit: the status it
+// gave, or -1 if the program returns instead.
+int exit_status_of(void (*program)());
+
 #endif

@@ -2,7 +2,9 @@
 // game_screen.h.
 #include "game_screen.h"
 
+#include "child_process.h"
 #include "cp932.h"
+#include "key_codes.h"
 #include "texts.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +81,33 @@ void expect_clean_exit(pty_session &session, const struct termios &before,
     struct termios after = {};
     ASSERT_TRUE(session.terminal_modes(&after));
     EXPECT_EQ(modes_difference(before, after), "");
+}
+
+void replay_recorded_game(pty_session &session, const struct termios &modes,
+                          session_options options, uint32_t seed, const std::vector<int> &codes) {
+    ASSERT_LT(seed, 86400u);
+    char clock[32];
+    snprintf(clock, sizeof clock, "1970-01-01 %02u:%02u:%02u", seed / 3600, seed / 60 % 60,
+             seed % 60);
+    options.environment = faked_clock(clock);
+    std::vector<std::string> keys;
+    for (int code : codes) {
+        ASSERT_TRUE(code >= 0 && code < 128 && code != 27) << code;
+        keys.push_back(code == KEY_BACKSPACE ? std::string("\x7f")
+                                             : std::string(1, static_cast<char>(code)));
+    }
+    ASSERT_TRUE(session.start(modes, options));
+    ASSERT_TRUE(session.type_keys(keys)) << "shown so far:\n" << session.output();
+}
+
+void expect_failure_exit(pty_session &session, bool hang_up, const std::string &typed) {
+    ASSERT_TRUE(session.wait_until_waiting_for_key());
+    if (hang_up) {
+        session.hang_up();
+    } else {
+        ASSERT_TRUE(session.type(typed));
+    }
+    int status = 0;
+    ASSERT_TRUE(session.wait_for_exit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
 }

@@ -4,7 +4,7 @@
 // columns and is never cut), and every line read back whole from the rows.
 #include "case_name.h"
 #include "child_process.h"
-#include "key_codes.h"
+#include "game_screen.h"
 #include "pty_session.h"
 #include "recorded_game.h"
 
@@ -147,23 +147,11 @@ TEST_P(ScreenWidth, EveryLineShowsWhole) {
     const recorded_game game =
         read_recorded_game(std::string(RECORDED_GAMES_DIR "/") + c.recording);
     ASSERT_FALSE(game.keys.empty());
-    ASSERT_LT(game.seed, 86400u);
-    char clock[32];
-    snprintf(clock, sizeof clock, "1970-01-01 %02u:%02u:%02u", game.seed / 3600,
-             game.seed / 60 % 60, game.seed % 60);
     session_options options;
-    options.environment = faked_clock(clock);
     options.columns = c.columns;
-    std::vector<std::string> keys;
-    for (int code : game.keys) {
-        ASSERT_TRUE(code >= 0 && code < 128 && code != 27) << code;
-        keys.push_back(code == KEY_BACKSPACE ? std::string("\x7f")
-                                             : std::string(1, static_cast<char>(code)));
-    }
-    const struct termios before = starting_modes();
     pty_session session;
-    ASSERT_TRUE(session.start(before, options));
-    ASSERT_TRUE(session.type_keys(keys)) << "shown so far:\n" << session.output();
+    ASSERT_NO_FATAL_FAILURE(
+        replay_recorded_game(session, starting_modes(), options, game.seed, game.keys));
     int status = 0;
     ASSERT_TRUE(session.wait_for_exit(&status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

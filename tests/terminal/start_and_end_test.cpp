@@ -87,15 +87,7 @@ TEST_P(TerminalFailureUnheard, StillEndsWithStatus1) {
     options.output_path = c.output;
     pty_session session;
     ASSERT_TRUE(session.start(starting_modes(), options));
-    ASSERT_TRUE(session.wait_until_waiting_for_key());
-    if (c.hang_up) {
-        session.hang_up();
-    } else {
-        ASSERT_TRUE(session.type("Qk"));
-    }
-    int status = 0;
-    ASSERT_TRUE(session.wait_for_exit(&status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    expect_failure_exit(session, c.hang_up, "Qk");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalFailureUnheard, ::testing::ValuesIn(UNHEARD), case_name());

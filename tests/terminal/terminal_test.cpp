@@ -214,22 +214,10 @@ TEST(TerminalGame, WholeGameMatchesItsTranscript) {
     }
     const recorded_game game = read_recorded_game(RECORDED_GAMES_DIR "/120-and-above.txt");
     ASSERT_FALSE(game.keys.empty());
-    ASSERT_LT(game.seed, 86400u);
-    char clock[32];
-    snprintf(clock, sizeof clock, "1970-01-01 %02u:%02u:%02u", game.seed / 3600,
-             game.seed / 60 % 60, game.seed % 60);
-    session_options options;
-    options.environment = faked_clock(clock);
-    std::vector<std::string> keys; // the last one answers the exit prompt
-    for (int code : game.keys) {
-        ASSERT_TRUE(code >= 0 && code < 128 && code != 27) << code;
-        keys.push_back(code == KEY_BACKSPACE ? std::string("\x7f")
-                                             : std::string(1, static_cast<char>(code)));
-    }
+    // The last key answers the exit prompt.
     const struct termios before = starting_modes();
     pty_session session;
-    ASSERT_TRUE(session.start(before, options));
-    ASSERT_TRUE(session.type_keys(keys)) << "shown so far:\n" << session.output();
+    ASSERT_NO_FATAL_FAILURE(replay_recorded_game(session, before, {}, game.seed, game.keys));
     expect_clean_exit(session, before, game.output);
 }
 
@@ -320,21 +308,13 @@ TEST_P(TerminalFailureCases, EndsWithStatus1AndTheModesRestored) {
     const struct termios before = starting_modes();
     pty_session session;
     ASSERT_TRUE(session.start(before, options));
-    ASSERT_TRUE(session.wait_until_waiting_for_key());
-    struct termios after = {};
-    if (c.hang_up) {
-        session.hang_up();
-    } else {
-        ASSERT_TRUE(session.type(c.typed));
-    }
-    int status = 0;
-    ASSERT_TRUE(session.wait_for_exit(&status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    ASSERT_NO_FATAL_FAILURE(expect_failure_exit(session, c.hang_up, c.typed));
     const std::string message = session.read_stderr();
     EXPECT_EQ(message.substr(0, c.message.size()), c.message) << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
     if (!c.hang_up) {
         EXPECT_EQ(session.output(), "") << "nothing echoed";
+        struct termios after = {};
         ASSERT_TRUE(session.terminal_modes(&after));
         EXPECT_EQ(modes_difference(before, after), "");
     }
