@@ -1,3 +1,5 @@
+// The process-wide draws benchmarked as programs get them: through the
+// header's inline draws, one value a call.
 #include "SFMT.h"
 
 #include "sfmt_bench.h"

@@ -1,3 +1,4 @@
+// The failure report of failure.h: formats the one line and writes it.
 #include "failure.h"
 
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// UTF-8 encoding and decoding for the console (utf8.h).
 #include "utf8.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The known-answer cases of answer_cases.h: what each case draws, and its text.
 #include "answer_cases.h"
 
 #include "SFMT.h"

@@ -1,3 +1,4 @@
+// The reader of the recorded outputs file (recorded_outputs.h).
 #include "recorded_outputs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The plain word-by-word reference generator of reference_sfmt.h.
 #include "reference_sfmt.h"
 
 namespace reference {

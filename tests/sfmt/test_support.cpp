@@ -1,3 +1,4 @@
+// The shared helpers of the generator's tests (test_support.h).
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Starting the real programs as children on POSIX systems (child_process.h).
 #include "child_process.h"
 
 #include <errno.h>

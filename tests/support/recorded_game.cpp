@@ -1,3 +1,4 @@
+// The reader of the recorded whole games (recorded_game.h).
 #include "recorded_game.h"
 
 #include <fstream>

@@ -1,3 +1,5 @@
+// The scripted console of the tests (scripted_console.h), linked in place of
+// the platform console.
 #include "scripted_console.h"
 
 #include "console.h"

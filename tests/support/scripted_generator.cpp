@@ -1,3 +1,5 @@
+// The scripted generator of the tests (scripted_generator.h), linked in place
+// of the library's process-wide draws.
 #include "scripted_generator.h"
 
 #include "SFMT.h"

@@ -1,3 +1,5 @@
+// The pseudo-terminal sessions of pty_session.h: starting the program on a
+// terminal of its own, typing, reading its screen, and its end.
 #include "pty_session.h"
 
 #include "child_process.h"
