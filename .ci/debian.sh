@@ -4,7 +4,7 @@
 # binaries with dpkg-buildpackage from a copy of the tree in a temporary
 # directory (it writes its results beside the tree), runs the tests with
 # parallel ctest, checks the packages' contents and runs lintian --pedantic
-# on the .changes (no error, no warning). Then installs the three packages,
+# on the .changes (no error, no warning). Then installs the four packages,
 # runs the autopkgtests against them with autopkgtest's null runner, finds
 # the manual pages, compares the built libsfmt.so.1 with the ABI baseline
 # (abidiff), and removes the packages again.
@@ -13,6 +13,9 @@ source "$(dirname "$0")/lib.sh"
 
 root=$ci_root
 jobs=$ci_jobs
+# The system's own tools alone, as in a distribution's build: another
+# python3 (or cmake, or compiler) earlier on PATH is not Debian's.
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 
 install_missing devscripts debhelper equivs dpkg-dev build-essential abigail-tools autopkgtest \
     file lintian man-db
@@ -29,7 +32,7 @@ work=$(mktemp -d /tmp/tsukuru-debian.XXXXXX)
 packages_installed=false
 cleanup() {
     if $packages_installed; then
-        ci_apt_get purge -y -q tsukuru libsfmt1 libsfmt-dev >/dev/null || true
+        ci_apt_get purge -y -q tsukuru libsfmt1 libsfmt-dev python3-sfmt >/dev/null || true
     fi
     rm -rf "$work"
 }
@@ -56,6 +59,7 @@ step "dpkg-buildpackage"
     fail "dpkg-buildpackage failed"
 }
 grep -E '^[0-9]+% tests passed' "$work/build.log" || fail "the build ran no tests"
+grep -E '^=+ [0-9]+ passed' "$work/build.log" || fail "the build ran no Python tests"
 
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
@@ -63,6 +67,7 @@ changes=$work/tsukuru_${version}_${arch}.changes
 game_deb=$work/tsukuru_${version}_${arch}.deb
 runtime_deb=$work/libsfmt1_${version}_${arch}.deb
 dev_deb=$work/libsfmt-dev_${version}_${arch}.deb
+python_deb=$work/python3-sfmt_${version}_${arch}.deb
 
 step "package contents"
 # expect_contents <deb> <file or link>...: the package holds exactly these
@@ -110,12 +115,29 @@ expect_contents "$dev_deb" \
     "${examples[@]}" \
     usr/share/doc/libsfmt-dev/copyright \
     usr/share/doc/libsfmt-dev/changelog.gz
+# The module for every Python 3 the build supported, and the metadata of the
+# distribution sfmt.
+python_files=()
+for python in $(py3versions -s); do
+    suffix=$("/usr/bin/$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+    python_files+=("usr/lib/python3/dist-packages/sfmt/_sfmt$suffix")
+done
+expect_contents "$python_deb" \
+    usr/lib/python3/dist-packages/sfmt/__init__.py \
+    "${python_files[@]}" \
+    "usr/lib/python3/dist-packages/sfmt-$version.dist-info/METADATA" \
+    "usr/lib/python3/dist-packages/sfmt-$version.dist-info/RECORD" \
+    "usr/lib/python3/dist-packages/sfmt-$version.dist-info/WHEEL" \
+    "usr/lib/python3/dist-packages/sfmt-$version.dist-info/top_level.txt" \
+    usr/share/doc/python3-sfmt/copyright \
+    usr/share/doc/python3-sfmt/changelog.gz
 field() {
     dpkg-deb -f "$1" "$2"
 }
 [[ $(field "$game_deb" Section) == games ]] || fail "tsukuru is not in section games"
 [[ $(field "$runtime_deb" Section) == libs ]] || fail "libsfmt1 is not in section libs"
 [[ $(field "$dev_deb" Section) == libdevel ]] || fail "libsfmt-dev is not in section libdevel"
+[[ $(field "$python_deb" Section) == python ]] || fail "python3-sfmt is not in section python"
 for deb in "$runtime_deb" "$dev_deb"; do
     [[ $(field "$deb" Multi-Arch) == same ]] || fail "$(basename "$deb") is not Multi-Arch: same"
 done
@@ -123,6 +145,10 @@ done
     fail "libsfmt-dev does not depend on libsfmt1 (= $version)"
 # The game carries the generator inside: it needs no libsfmt1.
 [[ $(field "$game_deb" Depends) != *libsfmt* ]] || fail "tsukuru depends on the shared library"
+# So does the Python module, and it needs the numpy of its build's ABI.
+[[ $(field "$python_deb" Depends) != *libsfmt* ]] || fail "python3-sfmt depends on the shared library"
+[[ $(field "$python_deb" Depends) == *python3-numpy-abi* ]] ||
+    fail "python3-sfmt does not depend on numpy's ABI"
 readelf -d "$source_dir"/debian/tsukuru/usr/games/tsukuru | grep -q libsfmt &&
     fail "the game is linked with the shared library"
 
@@ -130,12 +156,12 @@ step "lintian --pedantic: no error, no warning"
 lintian --pedantic --display-info --fail-on error,warning "$changes" ||
     fail "lintian reports errors or warnings"
 
-step "install the three packages"
+step "install the four packages"
 # The packages are the machine's while they are installed: no other step
 # that installs the project's packages runs meanwhile.
 ci_hold_machine_lock
 packages_installed=true
-ci_apt_get install -y -q "$game_deb" "$runtime_deb" "$dev_deb"
+ci_apt_get install -y -q "$game_deb" "$runtime_deb" "$dev_deb" "$python_deb"
 for page in tsukuru "3 sfmt" sfmt_fill32; do
     # shellcheck disable=SC2086 # "3 sfmt" is a section and a name
     found=$(man -w $page) || fail "man finds no page for '$page'"
@@ -151,8 +177,8 @@ step "abidiff against the ABI baseline"
 "$root/tools/check-abi.sh" "$source_dir/obj-$multiarch/sfmt/libsfmt.so.1"
 
 step "remove the packages"
-ci_apt_get purge -y -q tsukuru libsfmt1 libsfmt-dev
+ci_apt_get purge -y -q tsukuru libsfmt1 libsfmt-dev python3-sfmt
 packages_installed=false
-[[ ! -e /usr/games/tsukuru && ! -e /usr/include/sfmt ]] || fail "files left after removal"
+[[ ! -e /usr/games/tsukuru && ! -e /usr/include/sfmt && ! -e /usr/lib/python3/dist-packages/sfmt ]] || fail "files left after removal"
 
 echo "debian: all checks passed"
