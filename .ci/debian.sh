@@ -171,7 +171,11 @@ done
 [[ $(man -w 3 sfmt) == /usr/share/man/man3/sfmt.3.gz ]] || fail "sfmt(3) is not Debian's"
 
 step "autopkgtest (null runner) against the installed packages"
-autopkgtest --no-built-binaries "$source_dir" -- null || fail "the autopkgtests failed"
+# autopkgtest installs each test's dependencies with dpkg and apt itself: it
+# takes the installations' turn for the whole run, so that no other step's
+# apt-get meets dpkg's lock held.
+flock "$ci_apt_lock" autopkgtest --no-built-binaries "$source_dir" -- null ||
+    fail "the autopkgtests failed"
 
 step "abidiff against the ABI baseline"
 "$root/tools/check-abi.sh" "$source_dir/obj-$multiarch/sfmt/libsfmt.so.1"
