@@ -311,17 +311,24 @@ cdef class SFMT(BitGenerator):
             self.py.odd ^= <int>(n & 1)
         return self
 
-    def jumped(self, jumps=1):
-        """jumped(jumps=1)
+    def jumped(self, k=None, *, jumps=None):
+        """jumped(k=1)
 
-        A new SFMT, this one moved on by jumps streams of 2**128 outputs
-        each (sfmt_generator_advance_streams), 0 <= jumps < 2**64; this one
-        is unchanged. Stream k of a seed is SFMT(seed).jumped(k)."""
-        cdef uint64_t k = check_count(jumps, "jumps")
+        A new SFMT, this one moved on by k streams of 2**128 outputs each
+        (sfmt_generator_advance_streams), 0 <= k < 2**64; this one is
+        unchanged. Stream k of a seed is SFMT(seed).jumped(k). The count may
+        also be given as jumps=, the name numpy's own bit generators use."""
+        if k is not None and jumps is not None:
+            raise TypeError("jumped() takes k or jumps, not both")
+        cdef uint64_t n
+        if jumps is not None:
+            n = check_count(jumps, "jumps")
+        else:
+            n = check_count(1 if k is None else k, "k")
         cdef SFMT other = type(self)(0)
         with self.lock:
             memcpy(other.py, self.py, sizeof(sfmt_py_generator))
-        sfmt_generator_advance_streams(other.rng, k)
+        sfmt_generator_advance_streams(other.rng, n)
         return other
 
     @classmethod

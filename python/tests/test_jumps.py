@@ -58,6 +58,9 @@ def test_jumped_by_default_is_one_stream_and_zero_is_a_copy():
     assert g.jumped(0).random_raw(10).tolist() == copy.deepcopy(g).random_raw(10).tolist()
     # Two streams on is one stream on, twice.
     assert g.jumped(2).random_raw(10).tolist() == g.jumped().jumped().random_raw(10).tolist()
+    # The count by name: k, or numpy's jumps.
+    assert g.jumped(k=3).random_raw(10).tolist() == g.jumped(3).random_raw(10).tolist()
+    assert g.jumped(jumps=3).random_raw(10).tolist() == g.jumped(3).random_raw(10).tolist()
 
 
 @pytest.mark.parametrize(
@@ -67,12 +70,14 @@ def test_jumped_by_default_is_one_stream_and_zero_is_a_copy():
         (lambda g: g.advance(2**64), ValueError, "delta"),
         (lambda g: g.advance(1.0), TypeError, "delta"),
         (lambda g: g.advance("5"), TypeError, "delta"),
-        (lambda g: g.jumped(-1), ValueError, "jumps"),
-        (lambda g: g.jumped(2**64), ValueError, "jumps"),
-        (lambda g: g.jumped(0.5), TypeError, "jumps"),
+        (lambda g: g.jumped(-1), ValueError, "k must"),
+        (lambda g: g.jumped(2**64), ValueError, "k must"),
+        (lambda g: g.jumped(0.5), TypeError, "k must"),
+        (lambda g: g.jumped(jumps=-1), ValueError, "jumps must"),
+        (lambda g: g.jumped(1, jumps=1), TypeError, "k or jumps"),
     ],
     ids=["advance -1", "advance 2**64", "advance float", "advance text", "jumped -1",
-         "jumped 2**64", "jumped float"],
+         "jumped 2**64", "jumped float", "jumped jumps=-1", "jumped k and jumps"],
 )
 def test_bad_counts_are_refused_by_name(call, error, name):
     g = sfmt.SFMT(2)

@@ -554,6 +554,10 @@ SFMT_PRIVATE_NOINLINE std::uint64_t wide_offset_upto(Source &s, std::uint64_t lo
     return lo + next_pair(s);
 }
 
+// A value uniform on [0, r] for r >= 2^32 - 1 from a generator's words.
+template <typename URBG>
+SFMT_PRIVATE_NOINLINE std::uint64_t wide_offset_of(URBG &g, std::uint64_t r);
+
 // lo + a value uniform on [0, r], modulo 2^64; see sfmt_generator_between.
 template <typename Source>
 std::uint64_t offset_upto(Source &s, std::uint64_t lo, std::uint64_t r) {
@@ -639,6 +643,12 @@ class words_of<URBG, 64> {
     std::uint32_t high_;
     bool pending_;
 };
+
+template <typename URBG>
+std::uint64_t wide_offset_of(URBG &g, std::uint64_t r) {
+    words_of<URBG> words(g);
+    return wide_offset_upto(words, 0, r);
+}
 
 // For the library's real samplers: the next word of a words_of.
 template <typename Words>
@@ -939,9 +949,15 @@ class uniform_int_distribution
     using base::operator();
     template <typename URBG>
     result_type operator()(URBG &g, const param_type &p) {
-        detail::words_of<URBG> words(g);
         const std::uint64_t r = detail::to_word(p.b()) - detail::to_word(p.a());
-        return detail::plus_offset(p.a(), detail::offset_upto(words, 0, r));
+        if (SFMT_PRIVATE_UNLIKELY(r >= 0xffffffffU)) {
+            return detail::plus_offset(p.a(), detail::wide_offset_of(g, r));
+        }
+        // The words of this call live in registers: nothing takes their
+        // address on the usual path.
+        detail::words_of<URBG> words(g);
+        return detail::plus_offset(
+            p.a(), detail::below32_of_positive(words, static_cast<std::uint32_t>(r + 1)));
     }
 
     result_type a() const {

@@ -25,11 +25,33 @@ namespace {
 
 using namespace sfmt_ziggurat;
 
+#if defined(__GNUC__)
+#define SFMT_NOINLINE __attribute__((noinline))
+#define SFMT_LIKELY(condition) __builtin_expect(!!(condition), 1)
+#elif defined(_MSC_VER)
+#define SFMT_NOINLINE __declspec(noinline)
+#define SFMT_LIKELY(condition) (condition)
+#else
+#define SFMT_NOINLINE
+#define SFMT_LIKELY(condition) (condition)
+#endif
+
 // ---- Sources of words ---------------------------------------------------------
 
 // Each source also has pair(), a 64-bit value of two words, the first as the
 // low half: the samplers take their words in pairs, and a source that holds
-// two words at hand gives both with one test.
+// two words at hand gives both with one test. A source holds no state of its
+// own (it points to where the words come from), so the samplers' rare paths
+// take a copy: nothing then takes the address of the caller's, which stays
+// in registers.
+
+// The two words of g at from_end, its read position, when at least two are
+// left in the block (from_end <= -2).
+inline uint64_t pair_at(sfmt_generator *g, ptrdiff_t from_end) {
+    const uint32_t *word = g->words + SFMT_PRIVATE_N32 + from_end;
+    g->idx_from_end = from_end + 2;
+    return word[0] | static_cast<uint64_t>(word[1]) << 32;
+}
 
 // The generator's own outputs, drawn one by one.
 struct generator_words {
@@ -39,29 +61,8 @@ struct generator_words {
     }
     uint64_t pair() {
         const ptrdiff_t from_end = g->idx_from_end;
-        if (from_end <= -2) {
-            const uint32_t *word = g->words + SFMT_PRIVATE_N32 + from_end;
-            g->idx_from_end = from_end + 2;
-            return word[0] | static_cast<uint64_t>(word[1]) << 32;
-        }
-        return sfmt::detail::next_pair(*this);
-    }
-};
-
-// Words drawn ahead in bulk and then, once they run out, the generator's
-// further outputs: the same words in the same order as single draws.
-struct buffered_words {
-    const uint32_t *word;
-    const uint32_t *end;
-    sfmt_generator *g;
-    uint32_t next() {
-        return word != end ? *word++ : sfmt_generator_next32(g);
-    }
-    uint64_t pair() {
-        if (end - word >= 2) {
-            const uint64_t value = word[0] | static_cast<uint64_t>(word[1]) << 32;
-            word += 2;
-            return value;
+        if (SFMT_LIKELY(from_end <= -2)) {
+            return pair_at(g, from_end);
         }
         return sfmt::detail::next_pair(*this);
     }
@@ -78,17 +79,6 @@ struct callback_words {
         return sfmt::detail::next_pair(*this);
     }
 };
-
-#if defined(__GNUC__)
-#define SFMT_NOINLINE __attribute__((noinline))
-#define SFMT_LIKELY(condition) __builtin_expect(!!(condition), 1)
-#elif defined(_MSC_VER)
-#define SFMT_NOINLINE __declspec(noinline)
-#define SFMT_LIKELY(condition) (condition)
-#else
-#define SFMT_NOINLINE
-#define SFMT_LIKELY(condition) (condition)
-#endif
 
 // How many words the fills draw ahead at a time: 16 KiB of stack.
 constexpr size_t BUFFER_WORDS = 4096;
@@ -183,7 +173,7 @@ double with_sign_of(uint64_t u, double x) {
 // path stays short: the tail or the wedge of that attempt, then further
 // attempts until one is accepted.
 template <typename Source>
-SFMT_NOINLINE double normal_after(Source &s, uint64_t u) {
+SFMT_NOINLINE double normal_after(Source s, uint64_t u) {
     attempt a = attempt_of(u, NORMAL_WIDTH);
     for (;;) {
         if (a.layer == 0) {
@@ -208,17 +198,26 @@ SFMT_NOINLINE double normal_after(Source &s, uint64_t u) {
     }
 }
 
-template <typename Source>
-double normal(Source &s) {
-    const attempt a = attempt_of(s.pair(), NORMAL_WIDTH);
-    if (SFMT_LIKELY(a.m < NORMAL_ACCEPT[a.layer])) {
-        return with_sign_of(a.u, a.x);
-    }
-    return normal_after(s, a.u);
+// The first attempt of the normal from u: whether it is accepted at once,
+// with its value then in *x.
+inline bool normal_at_once(uint64_t u, double *x) {
+    const attempt a = attempt_of(u, NORMAL_WIDTH);
+    *x = with_sign_of(u, a.x);
+    return a.m < NORMAL_ACCEPT[a.layer];
 }
 
 template <typename Source>
-SFMT_NOINLINE double exponential_after(Source &s, uint64_t u) {
+double normal(Source &s) {
+    const uint64_t u = s.pair();
+    double x;
+    if (SFMT_LIKELY(normal_at_once(u, &x))) {
+        return x;
+    }
+    return normal_after(s, u);
+}
+
+template <typename Source>
+SFMT_NOINLINE double exponential_after(Source s, uint64_t u) {
     attempt a = attempt_of(u, EXPONENTIAL_WIDTH);
     double shift = 0;
     for (;;) {
@@ -239,31 +238,66 @@ SFMT_NOINLINE double exponential_after(Source &s, uint64_t u) {
     }
 }
 
-template <typename Source>
-double exponential(Source &s) {
-    const attempt a = attempt_of(s.pair(), EXPONENTIAL_WIDTH);
-    if (SFMT_LIKELY(a.m < EXPONENTIAL_ACCEPT[a.layer])) {
-        return a.x;
-    }
-    return exponential_after(s, a.u);
+inline bool exponential_at_once(uint64_t u, double *x) {
+    const attempt a = attempt_of(u, EXPONENTIAL_WIDTH);
+    *x = a.x;
+    return a.m < EXPONENTIAL_ACCEPT[a.layer];
 }
 
-// n values of a sampler that takes at least two words a value, from words
-// drawn ahead in bulk: each round draws two words for every value it is to
-// make, and the values use them all up (and draw further ones singly when a
-// rejection needs more), so that no word drawn ahead is ever left over.
-template <double (*sample)(buffered_words &)>
+template <typename Source>
+double exponential(Source &s) {
+    const uint64_t u = s.pair();
+    double x;
+    if (SFMT_LIKELY(exponential_at_once(u, &x))) {
+        return x;
+    }
+    return exponential_after(s, u);
+}
+
+// A sampler on a generator's words, out of line.
+template <double (*sample)(generator_words &)>
+SFMT_NOINLINE double whole_sampler(sfmt_generator *g) {
+    generator_words words{g};
+    return sample(words);
+}
+
+// n values of a sampler, exactly as n single calls make them, read straight
+// from the generator's block: the sampler is given as its first attempt and
+// its rare path (normal() and exponential() are made of these), and the loop
+// keeps the read position in a register, storing it only where it leaves
+// the block's pairs to a rare path or to the sampler whole.
+template <bool (*at_once)(uint64_t, double *), double (*after)(generator_words, uint64_t),
+          double (*whole)(generator_words &)>
 void fill_reals(sfmt_generator *g, double *out, size_t n) {
-    uint32_t words[BUFFER_WORDS];
-    while (n > 0) {
-        const size_t values = n < BUFFER_WORDS / 2 ? n : BUFFER_WORDS / 2;
-        sfmt_generator_generate32(g, words, 2 * values);
-        buffered_words source{words, words + 2 * values, g};
-        for (size_t k = 0; k < values; k++) {
-            out[k] = sample(source);
+    size_t k = 0;
+    while (k < n) {
+        ptrdiff_t from_end = g->idx_from_end;
+        if (from_end > -2) {
+            // The value's words run into a new block.
+            generator_words words{g};
+            out[k++] = whole(words);
+            continue;
         }
-        out += values;
-        n -= values;
+        const uint32_t *const block_end = g->words + SFMT_PRIVATE_N32;
+        const size_t pairs = static_cast<size_t>(-from_end) / 2;
+        const size_t stop = n - k < pairs ? n : k + pairs;
+        while (k < stop) {
+            const uint32_t *word = block_end + from_end;
+            const uint64_t u = word[0] | static_cast<uint64_t>(word[1]) << 32;
+            from_end += 2;
+            double x;
+            if (SFMT_LIKELY(at_once(u, &x))) {
+                out[k++] = x;
+                continue;
+            }
+            // A rare path draws further words, perhaps from a new block:
+            // the position is read again after it.
+            g->idx_from_end = from_end;
+            out[k++] = after(generator_words{g}, u);
+            from_end = g->idx_from_end;
+            break;
+        }
+        g->idx_from_end = from_end;
     }
 }
 
@@ -334,14 +368,33 @@ int64_t sfmt_generator_between(sfmt_generator *g, int64_t lo, int64_t hi) {
         sfmt::detail::offset_upto(words, low, sfmt::detail::to_word(hi) - low));
 }
 
+// The samplers on a generator. The usual case (two words at hand, accepted at
+// once) calls nothing, so it needs no stack frame: everything else is a tail
+// call, into the sampler whole where the words run across a new block.
 double sfmt_generator_normal(sfmt_generator *g) {
-    generator_words words{g};
-    return normal(words);
+    const ptrdiff_t from_end = g->idx_from_end;
+    if (SFMT_LIKELY(from_end <= -2)) {
+        const uint64_t u = pair_at(g, from_end);
+        double x;
+        if (SFMT_LIKELY(normal_at_once(u, &x))) {
+            return x;
+        }
+        return normal_after(generator_words{g}, u);
+    }
+    return whole_sampler<normal<generator_words>>(g);
 }
 
 double sfmt_generator_exponential(sfmt_generator *g) {
-    generator_words words{g};
-    return exponential(words);
+    const ptrdiff_t from_end = g->idx_from_end;
+    if (SFMT_LIKELY(from_end <= -2)) {
+        const uint64_t u = pair_at(g, from_end);
+        double x;
+        if (SFMT_LIKELY(exponential_at_once(u, &x))) {
+            return x;
+        }
+        return exponential_after(generator_words{g}, u);
+    }
+    return whole_sampler<exponential<generator_words>>(g);
 }
 
 void sfmt_generator_shuffle(sfmt_generator *g, void *base, size_t count, size_t size) {
@@ -492,11 +545,12 @@ void sfmt_generator_fill_double(sfmt_generator *g, double *out, size_t n) {
 }
 
 void sfmt_generator_fill_normal(sfmt_generator *g, double *out, size_t n) {
-    fill_reals<normal<buffered_words>>(g, out, n);
+    fill_reals<normal_at_once, normal_after<generator_words>, normal<generator_words>>(g, out, n);
 }
 
 void sfmt_generator_fill_exponential(sfmt_generator *g, double *out, size_t n) {
-    fill_reals<exponential<buffered_words>>(g, out, n);
+    fill_reals<exponential_at_once, exponential_after<generator_words>,
+               exponential<generator_words>>(g, out, n);
 }
 
 // ---- For sfmt.hpp ---------------------------------------------------------------
