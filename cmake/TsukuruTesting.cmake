@@ -13,7 +13,7 @@ endif()
 # the optimized builds. For the tests' own code: what they test (the library,
 # the game, the console) keeps the build's flags, and GoogleTest's tables of
 # cases compile about a quarter faster at -O1 than at -O2 or -O3, which every
-# build of the tests (CI makes a dozen) feels, and run as fast.
+# build of the tests (CI makes a dozen) feels, and run about as fast.
 function(tsukuru_light_optimization target)
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
