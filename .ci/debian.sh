@@ -149,7 +149,7 @@ done
 [[ $(field "$python_deb" Depends) != *libsfmt* ]] || fail "python3-sfmt depends on the shared library"
 [[ $(field "$python_deb" Depends) == *python3-numpy-abi* ]] ||
     fail "python3-sfmt does not depend on numpy's ABI"
-readelf -d "$source_dir"/debian/tsukuru/usr/games/tsukuru | grep -q libsfmt &&
+grep -q libsfmt <<<"$(readelf -d "$source_dir"/debian/tsukuru/usr/games/tsukuru)" &&
     fail "the game is linked with the shared library"
 
 step "lintian --pedantic: no error, no warning"

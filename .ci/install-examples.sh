@@ -115,7 +115,7 @@ step "C example with CMake, C only"
 build_example example-c C "$root/examples/c" "$prefix/lib/cmake/sfmt" "$prefix"
 # sfmt::sfmt is the shared library where it is installed; the program finds
 # it through its run path.
-readelf -d "$work/example-c/sfmt_example_c" | grep -q 'Shared library: \[libsfmt\.so\.1\]' ||
+grep -q 'Shared library: \[libsfmt\.so\.1\]' <<<"$(readelf -d "$work/example-c/sfmt_example_c")" ||
     fail "the C example is not linked with libsfmt.so.1"
 grep -q 'Building C object' "$work/example-c.log" || fail "the C example was not compiled as C"
 grep -q 'Linking C executable' "$work/example-c.log" || fail "the C example was not linked as C"

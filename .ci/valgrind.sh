@@ -45,11 +45,14 @@ print("\n".join(sorted(found)))
     exit 1
 }
 
-# memcheck EXECUTABLE SHARD: one shard of the executable's tests under
-# memcheck; its logs in EXECUTABLE.memcheck.SHARD.*, its verdict in
-# EXECUTABLE.memcheck.SHARD.status (0 when clean).
+# memcheck EXECUTABLE SHARD [ORIGINS]: one shard of the executable's tests
+# under memcheck; its logs in EXECUTABLE.memcheck.SHARD.*, its verdict in
+# EXECUTABLE.memcheck.SHARD.status (0 when clean). ORIGINS yes also tracks
+# where each uninitialised value came from: the same errors are found, at
+# about half the speed, so only a shard that failed runs again so, for its
+# report.
 memcheck() {
-    local exe=$1 shard=$2
+    local exe=$1 shard=$2 origins=${3:-no}
     local log=$exe.memcheck.$shard
     local children=(--trace-children=no)
     if [ "$(basename "$exe")" = terminal_test ]; then
@@ -60,7 +63,7 @@ memcheck() {
     # %p: one log per process, children included.
     GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
         valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
-        --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes \
+        --errors-for-leak-kinds=definite,indirect,possible --track-origins="$origins" \
         "${children[@]}" --log-file="$log.log.%p" "$exe" --gtest_brief=1 \
         >"$log.out" 2>&1 || status=$?
     # A child's error counts even when its test did not notice it (a process
@@ -82,6 +85,17 @@ for exe in "${executables[@]}"; do
         printf '%s\0%s\0' "$exe" "$shard"
     done
 done | xargs -0 -n 2 -P "$ci_jobs" bash -c 'memcheck "$@"' memcheck
+# A failed shard again with the origins of its uninitialised values, in
+# place of its first logs.
+for exe in "${executables[@]}"; do
+    for ((shard = 0; shard < shards; shard++)); do
+        log=$exe.memcheck.$shard
+        if [ "$(cat "$log.status" 2>/dev/null)" != 0 ]; then
+            rm -f "$log".log.*
+            memcheck "$exe" "$shard" yes
+        fi
+    done
+done
 
 failed=0
 for exe in "${executables[@]}"; do

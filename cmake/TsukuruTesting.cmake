@@ -9,6 +9,17 @@ if(CMAKE_CROSSCOMPILING AND TSUKURU_WINE)
     set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
 endif()
 
+# tsukuru_light_optimization(<target>): the target's own sources at -O1 in
+# the optimized builds. For the tests' own code: what they test (the library,
+# the game, the console) keeps the build's flags, and GoogleTest's tables of
+# cases compile about a quarter faster at -O1 than at -O2 or -O3, which every
+# build of the tests (CI makes a dozen) feels, and run about as fast.
+function(tsukuru_light_optimization target)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+    endif()
+endfunction()
+
 # tsukuru_add_test(<name> [VARIANTS_ONLY] SOURCES <files...> [LIBRARIES <targets...>])
 # VARIANTS_ONLY: the tests run only as tsukuru_test_variants registers them,
 # not once more as they are.
@@ -16,6 +27,7 @@ function(tsukuru_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "VARIANTS_ONLY" "" "SOURCES;LIBRARIES")
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main tsukuru_warnings)
+    tsukuru_light_optimization(${name})
     if(arg_VARIANTS_ONLY)
         return()
     endif()

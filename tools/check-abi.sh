@@ -14,7 +14,10 @@ baseline=$root/sfmt/abi/libsfmt.so.1.abi
 library=${1:?usage: tools/check-abi.sh <path of libsfmt.so.1>}
 
 # Without debug information abidiff sees the names alone, not the types.
-readelf -S "$library" | grep -q '\.debug_info' ||
+# (The listing is read whole first: grep -q stops at the first match, and
+# readelf's broken pipe would then fail the pipeline under pipefail.)
+sections=$(readelf -S "$library")
+grep -q '\.debug_info' <<<"$sections" ||
     { echo "check-abi: $library has no debug information (build it with -g)" >&2; exit 1; }
 
 echo "abidiff $baseline $library"
