@@ -207,16 +207,6 @@ inline bool normal_at_once(uint64_t u, double *x) {
 }
 
 template <typename Source>
-double normal(Source &s) {
-    const uint64_t u = s.pair();
-    double x;
-    if (SFMT_LIKELY(normal_at_once(u, &x))) {
-        return x;
-    }
-    return normal_after(s, u);
-}
-
-template <typename Source>
 SFMT_NOINLINE double exponential_after(Source s, uint64_t u) {
     attempt a = attempt_of(u, EXPONENTIAL_WIDTH);
     double shift = 0;
@@ -244,30 +234,58 @@ inline bool exponential_at_once(uint64_t u, double *x) {
     return a.m < EXPONENTIAL_ACCEPT[a.layer];
 }
 
-template <typename Source>
-double exponential(Source &s) {
+// A value of a sampler given as its first attempt from two words (whether
+// it is accepted at once, with its value then in *x) and its rare path,
+// which takes over from that attempt.
+template <bool (*at_once)(uint64_t, double *), typename Source, double (*after)(Source, uint64_t)>
+double sample(Source &s) {
     const uint64_t u = s.pair();
     double x;
-    if (SFMT_LIKELY(exponential_at_once(u, &x))) {
+    if (SFMT_LIKELY(at_once(u, &x))) {
         return x;
     }
-    return exponential_after(s, u);
+    return after(s, u);
+}
+
+template <typename Source>
+double normal(Source &s) {
+    return sample<normal_at_once, Source, normal_after<Source>>(s);
+}
+
+template <typename Source>
+double exponential(Source &s) {
+    return sample<exponential_at_once, Source, exponential_after<Source>>(s);
 }
 
 // A sampler on a generator's words, out of line.
-template <double (*sample)(generator_words &)>
-SFMT_NOINLINE double whole_sampler(sfmt_generator *g) {
+template <bool (*at_once)(uint64_t, double *), double (*after)(generator_words, uint64_t)>
+SFMT_NOINLINE double sample_out_of_line(sfmt_generator *g) {
     generator_words words{g};
-    return sample(words);
+    return sample<at_once, generator_words, after>(words);
+}
+
+// A sampler on a generator. The usual case (two words at hand, accepted at
+// once) calls nothing, so it needs no stack frame: everything else is a tail
+// call, into the sampler out of line where the words run across a new block.
+template <bool (*at_once)(uint64_t, double *), double (*after)(generator_words, uint64_t)>
+double sample_generator(sfmt_generator *g) {
+    const ptrdiff_t from_end = g->idx_from_end;
+    if (SFMT_LIKELY(from_end <= -2)) {
+        const uint64_t u = pair_at(g, from_end);
+        double x;
+        if (SFMT_LIKELY(at_once(u, &x))) {
+            return x;
+        }
+        return after(generator_words{g}, u);
+    }
+    return sample_out_of_line<at_once, after>(g);
 }
 
 // n values of a sampler, exactly as n single calls make them, read straight
-// from the generator's block: the sampler is given as its first attempt and
-// its rare path (normal() and exponential() are made of these), and the loop
-// keeps the read position in a register, storing it only where it leaves
-// the block's pairs to a rare path or to the sampler whole.
-template <bool (*at_once)(uint64_t, double *), double (*after)(generator_words, uint64_t),
-          double (*whole)(generator_words &)>
+// from the generator's block. The loop keeps the read position in a
+// register, storing it only where it leaves the block's pairs to a rare path
+// or to the sampler whole.
+template <bool (*at_once)(uint64_t, double *), double (*after)(generator_words, uint64_t)>
 void fill_reals(sfmt_generator *g, double *out, size_t n) {
     size_t k = 0;
     while (k < n) {
@@ -275,7 +293,7 @@ void fill_reals(sfmt_generator *g, double *out, size_t n) {
         if (from_end > -2) {
             // The value's words run into a new block.
             generator_words words{g};
-            out[k++] = whole(words);
+            out[k++] = sample<at_once, generator_words, after>(words);
             continue;
         }
         const uint32_t *const block_end = g->words + SFMT_PRIVATE_N32;
@@ -368,33 +386,12 @@ int64_t sfmt_generator_between(sfmt_generator *g, int64_t lo, int64_t hi) {
         sfmt::detail::offset_upto(words, low, sfmt::detail::to_word(hi) - low));
 }
 
-// The samplers on a generator. The usual case (two words at hand, accepted at
-// once) calls nothing, so it needs no stack frame: everything else is a tail
-// call, into the sampler whole where the words run across a new block.
 double sfmt_generator_normal(sfmt_generator *g) {
-    const ptrdiff_t from_end = g->idx_from_end;
-    if (SFMT_LIKELY(from_end <= -2)) {
-        const uint64_t u = pair_at(g, from_end);
-        double x;
-        if (SFMT_LIKELY(normal_at_once(u, &x))) {
-            return x;
-        }
-        return normal_after(generator_words{g}, u);
-    }
-    return whole_sampler<normal<generator_words>>(g);
+    return sample_generator<normal_at_once, normal_after<generator_words>>(g);
 }
 
 double sfmt_generator_exponential(sfmt_generator *g) {
-    const ptrdiff_t from_end = g->idx_from_end;
-    if (SFMT_LIKELY(from_end <= -2)) {
-        const uint64_t u = pair_at(g, from_end);
-        double x;
-        if (SFMT_LIKELY(exponential_at_once(u, &x))) {
-            return x;
-        }
-        return exponential_after(generator_words{g}, u);
-    }
-    return whole_sampler<exponential<generator_words>>(g);
+    return sample_generator<exponential_at_once, exponential_after<generator_words>>(g);
 }
 
 void sfmt_generator_shuffle(sfmt_generator *g, void *base, size_t count, size_t size) {
@@ -545,12 +542,11 @@ void sfmt_generator_fill_double(sfmt_generator *g, double *out, size_t n) {
 }
 
 void sfmt_generator_fill_normal(sfmt_generator *g, double *out, size_t n) {
-    fill_reals<normal_at_once, normal_after<generator_words>, normal<generator_words>>(g, out, n);
+    fill_reals<normal_at_once, normal_after<generator_words>>(g, out, n);
 }
 
 void sfmt_generator_fill_exponential(sfmt_generator *g, double *out, size_t n) {
-    fill_reals<exponential_at_once, exponential_after<generator_words>,
-               exponential<generator_words>>(g, out, n);
+    fill_reals<exponential_at_once, exponential_after<generator_words>>(g, out, n);
 }
 
 // ---- For sfmt.hpp ---------------------------------------------------------------
