@@ -554,10 +554,6 @@ SFMT_PRIVATE_NOINLINE std::uint64_t wide_offset_upto(Source &s, std::uint64_t lo
     return lo + next_pair(s);
 }
 
-// A value uniform on [0, r] for r >= 2^32 - 1 from a generator's words.
-template <typename URBG>
-SFMT_PRIVATE_NOINLINE std::uint64_t wide_offset_of(URBG &g, std::uint64_t r);
-
 // lo + a value uniform on [0, r], modulo 2^64; see sfmt_generator_between.
 template <typename Source>
 std::uint64_t offset_upto(Source &s, std::uint64_t lo, std::uint64_t r) {
@@ -644,8 +640,11 @@ class words_of<URBG, 64> {
     bool pending_;
 };
 
+// A value uniform on [0, r] for r >= 2^32 - 1 from a generator's words, out
+// of line with the generator itself, so that a caller's usual path takes the
+// address of nothing.
 template <typename URBG>
-std::uint64_t wide_offset_of(URBG &g, std::uint64_t r) {
+SFMT_PRIVATE_NOINLINE std::uint64_t wide_offset_of(URBG &g, std::uint64_t r) {
     words_of<URBG> words(g);
     return wide_offset_upto(words, 0, r);
 }

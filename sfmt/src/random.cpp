@@ -45,12 +45,17 @@ using namespace sfmt_ziggurat;
 // take a copy: nothing then takes the address of the caller's, which stays
 // in registers.
 
+// Two words as a pair, the first as the low half.
+inline uint64_t pair_of(const uint32_t *word) {
+    return word[0] | static_cast<uint64_t>(word[1]) << 32;
+}
+
 // The two words of g at from_end, its read position, when at least two are
 // left in the block (from_end <= -2).
 inline uint64_t pair_at(sfmt_generator *g, ptrdiff_t from_end) {
-    const uint32_t *word = g->words + SFMT_PRIVATE_N32 + from_end;
+    const uint64_t pair = pair_of(g->words + SFMT_PRIVATE_N32 + from_end);
     g->idx_from_end = from_end + 2;
-    return word[0] | static_cast<uint64_t>(word[1]) << 32;
+    return pair;
 }
 
 // The generator's own outputs, drawn one by one.
@@ -300,8 +305,7 @@ void fill_reals(sfmt_generator *g, double *out, size_t n) {
         const size_t pairs = static_cast<size_t>(-from_end) / 2;
         const size_t stop = n - k < pairs ? n : k + pairs;
         while (k < stop) {
-            const uint32_t *word = block_end + from_end;
-            const uint64_t u = word[0] | static_cast<uint64_t>(word[1]) << 32;
+            const uint64_t u = pair_of(block_end + from_end);
             from_end += 2;
             double x;
             if (SFMT_LIKELY(at_once(u, &x))) {
