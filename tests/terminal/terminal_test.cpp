@@ -38,9 +38,12 @@ std::string build_shift_jis_locale() {
     const std::string directory = directory_template;
     const std::string command = localedef + " -f SHIFT_JIS -i ja_JP --no-warnings=ascii " +
                                 directory + "/ja_JP.SJIS >/dev/null 2>&1";
-    (void)system(command.c_str());
+    // localedef exits nonzero for mere warnings while still writing the
+    // locale, so its status only tells whether a shell ran at all: the
+    // locale's own file decides.
+    const bool ran = system(command.c_str()) != -1;
     struct stat found = {};
-    if (stat((directory + "/ja_JP.SJIS/LC_CTYPE").c_str(), &found) != 0) {
+    if (!ran || stat((directory + "/ja_JP.SJIS/LC_CTYPE").c_str(), &found) != 0) {
         std::filesystem::remove_all(directory);
         return "";
     }
