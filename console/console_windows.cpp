@@ -173,6 +173,36 @@ bool is_modifier_alone(WORD key) {
     }
 }
 
+// A keypad key pressed while Alt is held: a digit of a character typed by
+// its number, which arrives with the release of Alt (see take_event). Such
+// a press is no key of its own; read as one, keypad 3 would be Page Down,
+// whose 81 is the quit command. The grey cursor block, a key of its own
+// with or without Alt, carries the enhanced-key flag.
+bool is_alt_code_digit(const KEY_EVENT_RECORD &key) {
+    if ((key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) == 0 ||
+        (key.dwControlKeyState & ENHANCED_KEY) != 0) {
+        return false;
+    }
+    if (key.wVirtualKeyCode >= VK_NUMPAD0 && key.wVirtualKeyCode <= VK_NUMPAD9) {
+        return true;
+    }
+    switch (key.wVirtualKeyCode) { // the keypad's digits with Num Lock off
+    case VK_INSERT:
+    case VK_END:
+    case VK_DOWN:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_CLEAR:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_UP:
+    case VK_PRIOR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The extended code of a key that yields no character. The scan code is
 // that code for the cursor, editing and F1 to F10 keys; the grey cursor
 // block differs from the keypad only by a flag, and gets the same codes.
@@ -253,7 +283,7 @@ bool take_event(const INPUT_RECORD &event) {
     default:
         break;
     }
-    if (is_modifier_alone(key.wVirtualKeyCode)) {
+    if (is_modifier_alone(key.wVirtualKeyCode) || is_alt_code_digit(key)) {
         return false;
     }
     const int code = extended_code(key);

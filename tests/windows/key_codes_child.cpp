@@ -4,7 +4,9 @@
 // whether the console's input mode was back as before. With "vt-input" it
 // first turns the console's virtual-terminal input on, as a parent program
 // may leave it; with "inject=U,U,..." it first puts key presses of those
-// UTF-16 units (in hexadecimal) into its console's input itself. Started by
+// UTF-16 units (in hexadecimal) into its console's input itself, where a
+// unit written as alt+DIGITS=U is typed as an Alt code: Alt held, the
+// digits on the keypad, and U given with the release of Alt. Started by
 // key_read_test in a pseudo console whose input the test writes.
 #include "console.h"
 
@@ -42,21 +44,56 @@ void write_whether_restored() {
     fclose(codes);
 }
 
+constexpr DWORD MAX_EVENTS = 64;
+
+void add_key_event(INPUT_RECORD *events, DWORD *count, bool down, WORD virtual_key, WORD scan,
+                   DWORD control_state, unsigned long unit) {
+    INPUT_RECORD &event = events[(*count)++];
+    event = INPUT_RECORD{};
+    event.EventType = KEY_EVENT;
+    event.Event.KeyEvent.bKeyDown = down;
+    event.Event.KeyEvent.wRepeatCount = 1;
+    event.Event.KeyEvent.wVirtualKeyCode = virtual_key;
+    event.Event.KeyEvent.wVirtualScanCode = scan;
+    event.Event.KeyEvent.dwControlKeyState = control_state;
+    event.Event.KeyEvent.uChar.UnicodeChar = static_cast<WCHAR>(unit);
+}
+
+// The events of an Alt code as the console delivers them: the keypad's
+// presses carry no character, the release of Alt carries the one typed.
+char *add_alt_code(INPUT_RECORD *events, DWORD *count, const char *digits) {
+    // The keypad's scan codes of 0 to 9 (with Num Lock on).
+    static const WORD KEYPAD_SCAN[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B,
+                                         0x4C, 0x4D, 0x47, 0x48, 0x49};
+    add_key_event(events, count, true, VK_MENU, 0x38, LEFT_ALT_PRESSED, 0);
+    const char *next = digits;
+    for (; *next >= '0' && *next <= '9' && *count + 3 <= MAX_EVENTS; next++) {
+        const int digit = *next - '0';
+        for (int down = 1; down >= 0; down--) {
+            add_key_event(events, count, down != 0, static_cast<WORD>(VK_NUMPAD0 + digit),
+                          KEYPAD_SCAN[digit], LEFT_ALT_PRESSED | NUMLOCK_ON, 0);
+        }
+    }
+    char *end = nullptr;
+    const unsigned long unit = strtoul(*next == '=' ? next + 1 : next, &end, 16);
+    add_key_event(events, count, false, VK_MENU, 0x38, 0, unit);
+    return end;
+}
+
 // A key press and release of each UTF-16 unit, as a keyboard layout or an
 // input method delivers characters.
 void inject_characters(const char *units) {
-    INPUT_RECORD events[32];
+    INPUT_RECORD events[MAX_EVENTS];
     DWORD count = 0;
-    for (const char *next = units; *next != '\0' && count + 2 <= 32;) {
+    for (const char *next = units; *next != '\0' && count + 2 <= MAX_EVENTS;) {
         char *end = nullptr;
-        const unsigned long unit = strtoul(next, &end, 16);
-        for (int down = 1; down >= 0; down--) {
-            INPUT_RECORD &event = events[count++];
-            event = INPUT_RECORD{};
-            event.EventType = KEY_EVENT;
-            event.Event.KeyEvent.bKeyDown = down;
-            event.Event.KeyEvent.wRepeatCount = 1;
-            event.Event.KeyEvent.uChar.UnicodeChar = static_cast<WCHAR>(unit);
+        if (strncmp(next, "alt+", 4) == 0) {
+            end = add_alt_code(events, &count, next + 4);
+        } else {
+            const unsigned long unit = strtoul(next, &end, 16);
+            for (int down = 1; down >= 0; down--) {
+                add_key_event(events, &count, down != 0, 0, 0, 0, unit);
+            }
         }
         next = *end == ',' ? end + 1 : end;
     }

@@ -54,6 +54,9 @@ const key_case KEY_CASES[] = {
     {"full_width_q_given_as_a_key_event", "", "130 97", true, "inject=FF51,61"},
     {"katakana_ge_given_as_a_key_event", "", "131 97", true, "inject=30B2,61"},
     {"emoji_given_as_surrogates", "", "63 97", true, "inject=D83D,DE00,61"},
+    // An Alt code is its character alone: keypad 3 among its digits is not
+    // Page Down, whose second code 81 would quit.
+    {"alt_code_on_the_keypad", "", "113 97", true, "inject=alt+113=71,61"},
     // Virtual-terminal input is turned off while the game reads keys, so F2
     // is a key event and not ESC O Q, whose Q would quit.
     {"f2_with_virtual_terminal_input_left_on", "\x1bOQ", "0 60", true, "vt-input"},
