@@ -47,8 +47,9 @@ class basic_engine;
 
 namespace detail {
 
-// The largest fill in one call: a multiple of 4, within int32_t.
-constexpr std::uint64_t FILL_CHUNK = std::uint64_t{1} << 30;
+// The largest fill in one call: whole blocks, within int32_t.
+constexpr std::uint64_t FILL_CHUNK =
+    (std::uint64_t{1} << 30) - (std::uint64_t{1} << 30) % SFMT_PRIVATE_N32;
 
 // Whether q.generate(first, last) takes 32-bit words.
 template <typename Sseq, typename = void>
@@ -211,9 +212,8 @@ struct width;
 template <>
 struct width<32> {
     typedef std::uint32_t result_type;
-    // A fill takes a multiple of this many results, and at least fill_least.
-    static constexpr std::size_t fill_step = 4;
-    static constexpr std::size_t fill_least = SFMT_PRIVATE_N32;
+    // The results of one block: a fill takes at least one.
+    static constexpr std::size_t block = SFMT_PRIVATE_N32;
 
     static result_type next(sfmt_generator &g) {
         return sfmt_generator_next32(&g);
@@ -233,8 +233,7 @@ struct width<32> {
 template <>
 struct width<64> {
     typedef std::uint64_t result_type;
-    static constexpr std::size_t fill_step = 2;
-    static constexpr std::size_t fill_least = SFMT_PRIVATE_N32 / 2;
+    static constexpr std::size_t block = SFMT_PRIVATE_N32 / 2;
 
     static result_type next(sfmt_generator &g) {
         return sfmt_generator_next64(&g);
@@ -360,9 +359,11 @@ class basic_engine {
         for (; n > 0 && generator_.idx_from_end != 0; n--) {
             *first++ = (*this)();
         }
-        while (n >= width::fill_least) {
+        // Whole blocks only: the state after them is then the one single
+        // draws leave, and so is its saved or written form.
+        while (n >= width::block) {
             const std::size_t take = static_cast<std::size_t>(
-                n < detail::FILL_CHUNK ? n - n % width::fill_step : detail::FILL_CHUNK);
+                n < detail::FILL_CHUNK ? n - n % width::block : detail::FILL_CHUNK);
             width::fill(generator_, first, static_cast<std::int32_t>(take));
             first += take;
             n -= take;

@@ -361,8 +361,8 @@ SFMT_ALSO_AVX2 void unit_reals_of(const uint32_t *words, double *out, size_t cou
     }
 }
 
-// The largest fill of one call: a multiple of 4 within int32_t.
-constexpr size_t FILL_CHUNK = size_t{1} << 30;
+// The largest fill of one call: whole blocks, within int32_t.
+constexpr size_t FILL_CHUNK = (size_t{1} << 30) - (size_t{1} << 30) % SFMT_PRIVATE_N32;
 
 } // namespace
 
@@ -440,8 +440,11 @@ void sfmt_generator_generate32(sfmt_generator *g, uint32_t *out, size_t n) {
         out += take;
         n -= take;
     }
+    // Whole blocks only: a fill leaves its last 624 words as the state, so
+    // ending on a block's end leaves the state single draws would, and what
+    // follows (a save, a fill's preconditions) sees the same position.
     while (n >= SFMT_PRIVATE_N32) {
-        const size_t take = n < FILL_CHUNK ? n - n % 4 : FILL_CHUNK;
+        const size_t take = n < FILL_CHUNK ? n - n % SFMT_PRIVATE_N32 : FILL_CHUNK;
         sfmt_generator_fill32(g, out, static_cast<int32_t>(take));
         out += take;
         n -= take;
@@ -490,8 +493,9 @@ void sfmt_generator_generate64(sfmt_generator *g, uint64_t *out, size_t n) {
     for (; n > 0 && g->idx_from_end != 0; n--) {
         *out++ = sfmt::detail::next_pair(words);
     }
+    // Whole blocks only, as in generate32.
     while (n >= SFMT_PRIVATE_N32 / 2) {
-        const size_t take = n < FILL_CHUNK ? n - n % 2 : FILL_CHUNK;
+        const size_t take = n < FILL_CHUNK ? n - n % (SFMT_PRIVATE_N32 / 2) : FILL_CHUNK;
         sfmt_generator_fill64(g, out, static_cast<int32_t>(take));
         out += take;
         n -= take;

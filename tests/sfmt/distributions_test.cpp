@@ -338,7 +338,14 @@ void expect_bulk_is_singles(Bulk bulk, Single single) {
                     << "value " << k << " of " << n << " at position " << position;
             }
             ASSERT_EQ(std::memcmp(&out[n], &guard, sizeof(T)), 0) << "wrote past " << n;
-            ASSERT_EQ(sfmt_generator_next32(&a), sfmt_generator_next32(&b))
+            // The same saved state, not only the same future: a save, a
+            // comparison or a fill's precondition after the call sees what
+            // it would after the single calls.
+            uint32_t saved_a[SFMT_SAVED_WORDS];
+            uint32_t saved_b[SFMT_SAVED_WORDS];
+            sfmt_generator_save(&a, saved_a);
+            sfmt_generator_save(&b, saved_b);
+            ASSERT_EQ(std::memcmp(saved_a, saved_b, sizeof saved_a), 0)
                 << n << " at position " << position << " left the generator elsewhere";
         }
     }

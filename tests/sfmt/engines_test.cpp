@@ -371,6 +371,12 @@ void check_generate(int start, size_t size) {
     EXPECT_EQ(std::vector<word>(array.begin(), array.begin() + static_cast<long>(size)), expected);
     EXPECT_EQ(array[size], word{0}) << "wrote past the end";
     EXPECT_EQ(by_pointer, single);
+    // Equal, and also the same state written out, as after single calls.
+    std::ostringstream written;
+    std::ostringstream written_by_single;
+    written << by_pointer;
+    written_by_single << single;
+    EXPECT_EQ(written.str(), written_by_single.str());
 
     Engine by_vector = e;
     std::vector<word> vector(size);
