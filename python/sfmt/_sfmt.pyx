@@ -4,6 +4,7 @@
 # seed and position.
 import numbers
 import operator
+from threading import RLock
 
 import numpy as np
 
@@ -135,7 +136,11 @@ cdef object seed_words_of(object seed):
             "seed must be None, an int in [0, 2**32), a sequence of such ints or a "
             f"numpy.random.SeedSequence, not {type(seed).__name__}"
         )
-    if np.ndim(seed) != 1:
+    try:
+        flat = np.ndim(seed) == 1
+    except ValueError:  # numpy refuses ragged nestings
+        flat = False
+    if not flat:
         raise ValueError("seed: a sequence of seed words must be flat")
     values = list(seed)
     for i, word in enumerate(values):
@@ -215,6 +220,10 @@ cdef class SFMT(BitGenerator):
         # numpy keeps a seed sequence of every bit generator: the one given,
         # or one made of the seed's words.
         BitGenerator.__init__(self, seed if isinstance(seed, ISeedSequence) else words)
+        # Reentrant: the methods that move or read the whole state take the
+        # lock themselves, and a caller that holds it while drawing (as numpy
+        # asks of code that draws through the C interface) may call them.
+        self.lock = RLock()
         self._bitgen.state = self.py
         self._bitgen.next_uint32 = &sfmt_py_next32
         self._bitgen.next_uint64 = &sfmt_py_next64

@@ -1,6 +1,8 @@
 """numpy's Generator on the bit generator: its methods run, and their
 values are those of the draws beneath."""
 
+import copy
+import pickle
 import threading
 
 import numpy as np
@@ -44,8 +46,8 @@ def test_generator_integers_take_the_32_bit_outputs():
 
 def test_the_lock_keeps_threads_from_sharing_a_draw():
     bit_generator = sfmt.SFMT(8)
-    assert type(bit_generator.lock) is type(threading.Lock())
     rng = np.random.Generator(bit_generator)
+    assert rng.bit_generator.lock is bit_generator.lock
     results = []
 
     def draw():
@@ -72,3 +74,24 @@ def test_bulk_draws_take_the_lock(method):
         assert not done
     thread.join()
     assert len(done[0]) == 10
+
+
+def test_the_lock_holder_may_read_and_move_the_whole_state():
+    # Code that draws through the C interface holds the lock; the state, the
+    # advance, the jump and pickling must not wait on it then.
+    bit_generator = sfmt.SFMT(8)
+    done = []
+
+    def under_the_lock():
+        with bit_generator.lock:
+            bit_generator.state = bit_generator.state
+            bit_generator.advance(5)
+            bit_generator.jumped()
+            pickle.loads(pickle.dumps(bit_generator))
+            copy.deepcopy(bit_generator)
+            done.append(True)
+
+    thread = threading.Thread(target=under_the_lock, daemon=True)
+    thread.start()
+    thread.join(10)
+    assert done == [True]

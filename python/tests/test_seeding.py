@@ -58,6 +58,7 @@ def test_no_seed_draws_entropy():
         pytest.param([1.5], TypeError, "seed[0]", id="float word"),
         pytest.param(np.array([1.0, 2.0]), TypeError, "seed[0]", id="float array"),
         pytest.param([[1, 2], [3, 4]], ValueError, "seed", id="nested"),
+        pytest.param([[1], [2, 3]], ValueError, "seed", id="ragged"),
     ],
 )
 def test_bad_seeds_are_refused_by_name(seed, error, words):
