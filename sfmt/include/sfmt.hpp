@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ios>
 #include <istream>
 #include <iterator>
@@ -97,6 +99,16 @@ template <typename OutputIt, typename Result,
 struct may_generate_into : std::integral_constant<bool, std::is_void<Element>::value ||
                                                             holds_exactly<Element, Result>::value> {
 };
+
+// Whether the next thing in the stream, after white space, is a sign: not
+// part of an unsigned value in text, whose extraction would wrap "-1".
+template <typename Char, typename Traits>
+bool sign_follows(std::basic_istream<Char, Traits> &is) {
+    is >> std::ws;
+    const typename Traits::int_type next = is.peek();
+    return Traits::eq_int_type(next, Traits::to_int_type(is.widen('-'))) ||
+           Traits::eq_int_type(next, Traits::to_int_type(is.widen('+')));
+}
 
 // Puts back a stream's format flags and fill character on every way out,
 // also when a failure throws through the stream's exceptions().
@@ -176,13 +188,8 @@ std::basic_istream<Char, Traits> &read(std::basic_istream<Char, Traits> &is, sfm
     std::uint32_t saved[SFMT_SAVED_WORDS];
     bool good = true;
     for (int n = 0; n < SFMT_SAVED_WORDS && good; n++) {
-        // A sign is not part of a word: unsigned extraction would wrap "-1".
-        is >> std::ws;
-        const typename Traits::int_type next = is.peek();
         unsigned long long value = 0;
-        if (Traits::eq_int_type(next, Traits::to_int_type(is.widen('-'))) ||
-            Traits::eq_int_type(next, Traits::to_int_type(is.widen('+'))) || !(is >> value) ||
-            value > 0xffffffffULL) {
+        if (sign_follows(is) || !(is >> value) || value > 0xffffffffULL) {
             good = false;
         } else {
             saved[n] = static_cast<std::uint32_t>(value);
@@ -757,6 +764,7 @@ void write_values(std::basic_ostream<Char, Traits> &os, const T *values, int cou
     saved_flags<std::basic_ostream<Char, Traits>> saved(os);
     os.flags(std::ios_base::dec | std::ios_base::left | std::ios_base::scientific);
     os.precision(std::numeric_limits<T>::max_digits10);
+    os.width(0); // a width left on the stream would pad the first value
     for (int n = 0; n < count; n++) {
         if (n > 0) {
             os << os.widen(' ');
@@ -770,7 +778,7 @@ bool read_values(std::basic_istream<Char, Traits> &is, T *values, int count) {
     saved_flags<std::basic_istream<Char, Traits>> saved(is);
     is.flags(std::ios_base::dec | std::ios_base::skipws);
     for (int n = 0; n < count; n++) {
-        if (!(is >> values[n])) {
+        if ((std::is_unsigned<T>::value && sign_follows(is)) || !(is >> values[n])) {
             return false;
         }
     }
@@ -784,7 +792,13 @@ using text_integer =
     typename std::conditional<std::is_signed<Int>::value, long long, unsigned long long>::type;
 
 [[noreturn]] inline void invalid(const char *what) {
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS) || defined(_CPPUNWIND)
     throw std::invalid_argument(what);
+#else
+    // Built without exceptions: the same message, and the program ends.
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+#endif
 }
 
 } // namespace detail

@@ -641,10 +641,12 @@ void expect_distribution_requirements(const D &sample, const D &other, const cha
     }
 
     std::stringstream text;
-    text << std::hex << std::setprecision(2) << std::showpos;
-    text << sample;
+    // A width and fill left on the stream pad no value of the text.
+    text << std::hex << std::setprecision(2) << std::showpos << std::setfill('0');
+    text << std::setw(9) << sample;
     EXPECT_TRUE(text.flags() & std::ios_base::hex);
     EXPECT_EQ(text.precision(), 2);
+    EXPECT_EQ(text.fill(), '0');
     D read = other;
     text.flags(std::ios_base::dec);
     text >> read;
@@ -664,7 +666,7 @@ TEST(Classes, MeetTheDistributionRequirements) {
     expect_distribution_requirements(sfmt::uniform_int_distribution<int8_t>(-100, 100),
                                      sfmt::uniform_int_distribution<int8_t>(1, 6), "1 300");
     expect_distribution_requirements(sfmt::uniform_int_distribution<uint64_t>(3, UINT64_HIGHEST),
-                                     sfmt::uniform_int_distribution<uint64_t>(), "-1 5");
+                                     sfmt::uniform_int_distribution<uint64_t>(), "-5 -1");
     expect_distribution_requirements(sfmt::uniform_real_distribution<double>(-0.1, 1.0 / 3),
                                      sfmt::uniform_real_distribution<double>(), "2 1");
     expect_distribution_requirements(sfmt::uniform_real_distribution<float>(0.1f, 0.7f),
