@@ -58,8 +58,13 @@
  * Inline draws. The draws are inline functions: a value from the current
  * block costs no call, and every other case goes to the library, with the
  * same values, tests and stops. A program that defines SFMT_NO_INLINE_DRAWS
- * before it includes this header gets them as plain calls into the library
- * instead, which leaves them open to replacement at link time.
+ * before it includes this header gets the process-wide draws (sfmt_next32,
+ * sfmt_next64, sfmt_next_double, sfmt_next_float) as plain calls into the
+ * library instead, which leaves them open to replacement at link time. The
+ * draws of a generator value (sfmt_generator_next32 and the like) stay
+ * inline either way; the library exports no single draw of a value, whose
+ * bulk forms (sfmt_generator_generate32 and the fills) serve callers that
+ * reach the library by its symbols alone.
  *
  * The header serves C (C99 or later) and C++ alike; sfmt.hpp has standard
  * C++ random number engines built on it.
@@ -221,7 +226,7 @@ SFMT_API void sfmt_generator_save(const sfmt_generator *g, uint32_t words[SFMT_S
  * period is not a multiple of 2^19937 - 1. Those are the 2^31 states, zero
  * among them, that the minimal polynomial's factor of degree 31 takes to
  * zero; their outputs repeat within about 2^30 words (some every 28
- * words, such as 28 words repeated over the state). No seeding, draw, fill
+ * words). No seeding, draw, fill
  * or advance ever reaches one, and the test costs a few dozen lane steps.
  * With the flag 0 and a position of at most 624, g becomes unseeded whatever
  * the 624 state words hold. Never stops the process. */

@@ -67,7 +67,19 @@ SFMT_API int64_t sfmt_generator_between(sfmt_generator *g, int64_t lo, int64_t h
  * double operation (+, -, *, /, no fused multiply-add), and the logarithm
  * the tests need is the library's own, made of those operations alone, so
  * that every platform and C library gives the same bits. The outputs they
- * take always come in pairs. Precondition (both): "initialized". */
+ * take always come in pairs. Precondition (both): "initialized".
+ *
+ * That logarithm, log(y) of a positive normal double y, step by step, each
+ * step one double operation rounded to nearest: y = 2^e * m with m in
+ * [1, 2) from y's bits (e the unbiased exponent); if m > 0x1.6a09e667f3bcdp+0
+ * (the double nearest sqrt(2)), m = m / 2 and e = e + 1; s = (m - 1) /
+ * (m + 1); z = s * s; t = 2 / 23; then for k = 21, 19, ..., 3, 1 in turn,
+ * t = t * z + 2 / k (2 / k rounded to double, the product rounded before
+ * the sum); the result is e * L1 + (s * t + e * L2), with L1 =
+ * 0x1.62e42fee00000p-1 and L2 = 0x1.a39ef35793c76p-33 (ln 2 in two parts,
+ * e * L1 exact). It is within a few units in the last place of ln y, and
+ * not rounded correctly: a model must follow these steps to get the same
+ * bits. */
 
 /* Returns a standard normal value (mean 0, standard deviation 1), never 0.
  * Bit 8 of u is the sign (set: negative). The density is exp(-x^2 / 2);
