@@ -20,6 +20,11 @@
 #if defined(__i386__) && (!defined(__SSE2_MATH__))
 #error "random.cpp needs SSE2 arithmetic on 32-bit x86 (-msse2 -mfpmath=sse)"
 #endif
+#if defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0 && __FLT_EVAL_METHOD__ != -1
+// Wider intermediates (x87 arithmetic, such as -mfpmath=387 on x86-64) would
+// round differently from the double arithmetic the results are defined by.
+#error "random.cpp needs double arithmetic evaluated in double (FLT_EVAL_METHOD 0)"
+#endif
 
 namespace {
 

@@ -57,11 +57,11 @@ int system_entropy(void *buffer, size_t bytes) {
     // a source still filling): go on from where it stopped.
     while (bytes > 0) {
         const ssize_t got = getrandom(out, bytes, 0);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return 1;
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return 1; // an error, or a source that gives nothing: no progress to wait for
         }
         out += got;
         bytes -= static_cast<size_t>(got);
