@@ -74,6 +74,13 @@ void output_block_flush() {
 }
 
 void console_fail(const char *what, const char *cause, const char *call, const char *detail) {
+    // The flush below may fail in its turn (a key read that failed with the
+    // output on a full disk): the first failure's line is the one said.
+    static bool failing = false;
+    if (failing) {
+        exit(1);
+    }
+    failing = true;
     const bool output_failed = strcmp(what, FAILURE_WRITE_OUTPUT) == 0;
     if (output_failed) {
         output.used = 0; // nothing more goes out, also not at the exit

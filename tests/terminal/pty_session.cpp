@@ -443,7 +443,8 @@ std::string pty_session::read_stderr(int timeout_ms) {
     return text;
 }
 
-detached_run run_without_terminal(int timeout_ms, const std::vector<std::string> &arguments) {
+detached_run run_without_terminal(int timeout_ms, const std::vector<std::string> &arguments,
+                                  const char *output_file) {
     detached_run run = {false, 0, "", ""};
     std::vector<std::string> environment = child_environment({});
     std::vector<char *> envp = environment_pointers(environment);
@@ -462,7 +463,11 @@ detached_run run_without_terminal(int timeout_ms, const std::vector<std::string>
         setsid(); // a new session has no controlling terminal
         const int null_input = open("/dev/null", O_RDONLY);
         dup2(null_input, STDIN_FILENO);
-        dup2(out_pipe[1], STDOUT_FILENO);
+        const int output = output_file != nullptr ? open(output_file, O_WRONLY) : out_pipe[1];
+        dup2(output, STDOUT_FILENO);
+        if (output != out_pipe[1]) {
+            close(output);
+        }
         dup2(err_pipe[1], STDERR_FILENO);
         for (int fd : {null_input, out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
             close(fd);

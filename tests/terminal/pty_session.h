@@ -98,7 +98,8 @@ class pty_session {
 };
 
 // The program started in a new session without a controlling terminal,
-// standard input from /dev/null, standard output and error into pipes.
+// standard input from /dev/null, standard output and error into pipes (or
+// standard output into output_file).
 struct detached_run {
     bool finished;
     int status;
@@ -106,7 +107,8 @@ struct detached_run {
     std::string err;
 };
 detached_run run_without_terminal(int timeout_ms = WAIT_MS,
-                                  const std::vector<std::string> &arguments = {});
+                                  const std::vector<std::string> &arguments = {},
+                                  const char *output_file = nullptr);
 
 // The lines of a text with each line feed as the terminal shows it (CR LF).
 std::string as_terminal_shows(const std::string &text);

@@ -275,6 +275,16 @@ TEST(TerminalFailure, NoControllingTerminalEndsWithStatus1) {
     EXPECT_EQ(run.out, model_screen({}));
 }
 
+// The key read fails, and the flush of what was shown before fails too:
+// still the one line of the first failure.
+TEST(TerminalFailure, NoControllingTerminalWithAFullDiskSaysOneLine) {
+    const detached_run run = run_without_terminal(WAIT_MS, {}, "/dev/full");
+    ASSERT_TRUE(run.finished) << "did not end; stderr: " << run.err;
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+    EXPECT_EQ(run.err, "tsukuru: cannot read a key: no controlling terminal "
+                       "(/dev/tty: No such device or address)\n");
+}
+
 struct failure_case {
     const char *name;
     bool hang_up;        // the terminal goes away during a wait, its signal ignored
