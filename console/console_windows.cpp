@@ -63,6 +63,8 @@ key_state keys;
 void leave_key_mode() {
     if (keys.held) {
         keys.held = false;
+        // Keys still unread are the game's, not the next program's.
+        FlushConsoleInputBuffer(keys.input);
         SetConsoleMode(keys.input, keys.saved_mode);
     }
 }
@@ -173,34 +175,16 @@ bool is_modifier_alone(WORD key) {
     }
 }
 
-// A keypad key pressed while Alt is held: a digit of a character typed by
+// A keypad digit pressed while Alt is held: part of a character typed by
 // its number, which arrives with the release of Alt (see take_event). Such
 // a press is no key of its own; read as one, keypad 3 would be Page Down,
-// whose 81 is the quit command. The grey cursor block, a key of its own
-// with or without Alt, carries the enhanced-key flag.
+// whose 81 is the quit command. Only the digits count (Num Lock on): with
+// Num Lock off the keypad's keys are the cursor keys' own codes, which a
+// console reading a terminal (Wine's) also gives Alt with the grey cursor
+// keys, without the enhanced-key flag that would tell them apart.
 bool is_alt_code_digit(const KEY_EVENT_RECORD &key) {
-    if ((key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) == 0 ||
-        (key.dwControlKeyState & ENHANCED_KEY) != 0) {
-        return false;
-    }
-    if (key.wVirtualKeyCode >= VK_NUMPAD0 && key.wVirtualKeyCode <= VK_NUMPAD9) {
-        return true;
-    }
-    switch (key.wVirtualKeyCode) { // the keypad's digits with Num Lock off
-    case VK_INSERT:
-    case VK_END:
-    case VK_DOWN:
-    case VK_NEXT:
-    case VK_LEFT:
-    case VK_CLEAR:
-    case VK_RIGHT:
-    case VK_HOME:
-    case VK_UP:
-    case VK_PRIOR:
-        return true;
-    default:
-        return false;
-    }
+    return (key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 &&
+           key.wVirtualKeyCode >= VK_NUMPAD0 && key.wVirtualKeyCode <= VK_NUMPAD9;
 }
 
 // The extended code of a key that yields no character. The scan code is
@@ -260,11 +244,18 @@ bool take_event(const INPUT_RECORD &event) {
         keys.high_surrogate = 0;
         return true;
     }
-    keys.high_surrogate = 0;
+    // A pending first half survives what takes no key (a modifier, the
+    // digits of an Alt code): a console pastes a character beyond the
+    // keyboard's as two Alt codes, one for each half.
     if (unit != 0) {
+        keys.high_surrogate = 0;
         take_character(unit, repeats);
         return true;
     }
+    if (is_modifier_alone(key.wVirtualKeyCode) || is_alt_code_digit(key)) {
+        return false;
+    }
+    keys.high_surrogate = 0;
     // Some consoles (Wine's, reading a terminal) leave out the character of
     // these keys.
     switch (key.wVirtualKeyCode) {
@@ -282,9 +273,6 @@ bool take_event(const INPUT_RECORD &event) {
         return true;
     default:
         break;
-    }
-    if (is_modifier_alone(key.wVirtualKeyCode) || is_alt_code_digit(key)) {
-        return false;
     }
     const int code = extended_code(key);
     if (code == 0) {
@@ -363,7 +351,13 @@ void wait_for_key_press() {
 } // namespace
 
 void console_platform_write_output(const char *bytes, int length) {
-    while (output.handle != nullptr && length > 0) {
+    if (output.handle == nullptr && length > 0) {
+        // Started without a standard output: as a closed one, the game does
+        // not play on unheard.
+        console_fail(FAILURE_WRITE_OUTPUT, "no standard output", "GetStdHandle STD_OUTPUT_HANDLE",
+                     nullptr);
+    }
+    while (length > 0) {
         DWORD written = 0;
         if (!WriteFile(output.handle, bytes, static_cast<DWORD>(length), &written, nullptr) ||
             written == 0) {

@@ -57,6 +57,9 @@ const key_case KEY_CASES[] = {
     // An Alt code is its character alone: keypad 3 among its digits is not
     // Page Down, whose second code 81 would quit.
     {"alt_code_on_the_keypad", "", "113 97", true, "inject=alt+113=71,61"},
+    // A character beyond the keyboard's, pasted as two Alt codes, one for
+    // each half of its UTF-16 pair.
+    {"emoji_pasted_as_two_alt_codes", "", "63 97", true, "inject=alt+55357=D83D,alt+56832=DE00,61"},
     // Virtual-terminal input is turned off while the game reads keys, so F2
     // is a key event and not ESC O Q, whose Q would quit.
     {"f2_with_virtual_terminal_input_left_on", "\x1bOQ", "0 60", true, "vt-input"},
@@ -101,10 +104,11 @@ struct console_run {
 };
 
 // Runs command_line in a new pseudo console, types `typed` into it once
-// ready() holds (or after five seconds), and waits for the program's end.
+// ready() holds (or after five seconds), and waits for the program's end;
+// with no_standard_output, the program starts without standard handles.
 template <typename Ready>
 console_run run_once_in_pseudo_console(std::string command_line, const std::string &typed,
-                                       Ready ready) {
+                                       Ready ready, bool no_standard_output) {
     console_run run{false, ~DWORD{0}, {}};
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     const auto create_pseudo_console = reinterpret_cast<create_pseudo_console_function>(
@@ -137,6 +141,9 @@ console_run run_once_in_pseudo_console(std::string command_line, const std::stri
     STARTUPINFOEXA startup{};
     startup.StartupInfo.cb = sizeof startup;
     startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(&attributes[0]);
+    if (no_standard_output) {
+        startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES; // and each of them null
+    }
     PROCESS_INFORMATION child{};
     run.started =
         InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size) &&
@@ -176,11 +183,11 @@ console_run run_once_in_pseudo_console(std::string command_line, const std::stri
 // a new pseudo console now and then refuses its first process.
 template <typename Ready>
 console_run run_in_pseudo_console(const std::string &command_line, const std::string &typed,
-                                  Ready ready) {
-    console_run run = run_once_in_pseudo_console(command_line, typed, ready);
+                                  Ready ready, bool no_standard_output = false) {
+    console_run run = run_once_in_pseudo_console(command_line, typed, ready, no_standard_output);
     for (int attempt = 1; attempt < 3 && !run.started; ++attempt) {
         Sleep(200);
-        run = run_once_in_pseudo_console(command_line, typed, ready);
+        run = run_once_in_pseudo_console(command_line, typed, ready, no_standard_output);
     }
     return run;
 }
@@ -245,6 +252,19 @@ TEST(console_game, shows_the_status_and_ends_after_q_and_a_key) {
           "z で作る x で力を入れる c でコーヒーを飲む", "press any key to exit."}) {
         EXPECT_NE(run.shown.find(line), std::string::npos) << line << "\nin: " << run.shown;
     }
+}
+
+// Started without a standard output, the game does not play on unheard and
+// end with status 0: its output fails as a closed one does.
+TEST(console_game, without_a_standard_output_ends_with_status_1) {
+    if (!have_pseudo_consoles()) {
+        GTEST_SKIP() << "this Windows has no pseudo consoles";
+    }
+    const console_run run = run_in_pseudo_console(
+        std::string("\"") + TSUKURU_EXE + "\"", "Qa", [] { return true; }, true);
+
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exit_status, 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, key_read, testing::ValuesIn(KEY_CASES), case_name());
