@@ -24,6 +24,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#if defined(__APPLE__) || defined(TSUKURU_WAIT_WITH_SELECT)
+#define TSUKURU_WAIT_WITH_SELECT 1
+#include <sys/select.h>
+#endif
+
 namespace {
 
 // Signals whose default action ends the process. A parent may have set one
@@ -163,6 +168,37 @@ void take_stop() {
     resume_terminal();
 }
 
+// Waits up to left milliseconds (-1: without end) until fd takes events or
+// a handler writes to the wake pipe. Returns poll's result, and in
+// *fd_ready whether fd is ready; an error or a hang-up of fd counts as
+// ready, the read or write that follows telling which.
+int wait_for(int fd, short events, int left, bool *fd_ready) {
+#if defined(TSUKURU_WAIT_WITH_SELECT)
+    // macOS's poll takes no devices: on a terminal it reports POLLNVAL at
+    // once, and every wait would spin. select takes them, for descriptors
+    // below FD_SETSIZE (beyond it poll stays, spinning but still working).
+    if (fd < FD_SETSIZE && wake[0] < FD_SETSIZE) {
+        fd_set readable;
+        fd_set writable;
+        FD_ZERO(&readable);
+        FD_ZERO(&writable);
+        FD_SET(fd, (events & POLLOUT) != 0 ? &writable : &readable);
+        FD_SET(wake[0], &readable);
+        struct timeval timeout = {};
+        timeout.tv_sec = left / 1000;
+        timeout.tv_usec = (left % 1000) * 1000;
+        const int result = select((fd > wake[0] ? fd : wake[0]) + 1, &readable, &writable, nullptr,
+                                  left < 0 ? nullptr : &timeout);
+        *fd_ready = result > 0 && (FD_ISSET(fd, &readable) || FD_ISSET(fd, &writable));
+        return result;
+    }
+#endif
+    struct pollfd ready[2] = {{fd, events, 0}, {wake[0], POLLIN, 0}};
+    const int result = poll(ready, 2, left);
+    *fd_ready = result > 0 && ready[0].revents != 0;
+    return result;
+}
+
 long now_ms() {
     struct timespec now = {};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -229,9 +265,9 @@ bool wait_until_ready(int fd, short events, int timeout_ms) {
             left = static_cast<int>(remaining);
         }
         // poll, not select: the descriptors may lie beyond FD_SETSIZE when
-        // the game starts with many open.
-        struct pollfd ready[2] = {{fd, events, 0}, {wake[0], POLLIN, 0}};
-        const int result = poll(ready, 2, left);
+        // the game starts with many open (macOS aside, see wait_for).
+        bool fd_ready = false;
+        const int result = wait_for(fd, events, left, &fd_ready);
         if (result < 0 && errno != EINTR) {
             if (for_keys) {
                 console_fail(FAILURE_READ_KEY, "the terminal cannot be read", "poll /dev/tty",
@@ -239,9 +275,7 @@ bool wait_until_ready(int fd, short events, int timeout_ms) {
             }
             console_fail(FAILURE_WRITE_OUTPUT, nullptr, "poll standard output", strerror(errno));
         }
-        // An error or a hang-up of fd counts as ready: the read or write that
-        // follows tells which.
-        if (result > 0 && ready[0].revents != 0) {
+        if (fd_ready) {
             return true;
         }
     }
