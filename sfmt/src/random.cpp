@@ -366,8 +366,8 @@ SFMT_ALSO_AVX2 void unit_reals_of(const uint32_t *words, double *out, size_t cou
     }
 }
 
-// The largest fill of one call: whole blocks, within int32_t.
-constexpr size_t FILL_CHUNK = (size_t{1} << 30) - (size_t{1} << 30) % SFMT_PRIVATE_N32;
+// The largest fill of one call: the engines' (whole blocks, within int32_t).
+constexpr size_t FILL_CHUNK = static_cast<size_t>(sfmt::detail::FILL_CHUNK);
 
 } // namespace
 
