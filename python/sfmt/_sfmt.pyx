@@ -159,9 +159,13 @@ cdef object saved_words_of(object state):
         raise TypeError(f"state must be a dict, not {type(state).__name__}")
     if state.get("bit_generator") != "SFMT":
         raise ValueError(f"state: 'bit_generator' must be 'SFMT', not {state.get('bit_generator')!r}")
-    if "words" not in state:
+    if "words" in state:
+        words = state["words"]
+    elif isinstance(state.get("state"), dict) and "words" in state["state"]:
+        words = state["state"]["words"]
+    else:
         raise ValueError("state: no 'words'")
-    words = np.asarray(state["words"])
+    words = np.asarray(words)
     if words.shape != (SFMT_SAVED_WORDS,):
         raise ValueError(f"state: 'words' must hold {SFMT_SAVED_WORDS} words, not shape {words.shape}")
     if words.dtype.kind not in "iu":
@@ -244,13 +248,16 @@ cdef class SFMT(BitGenerator):
     @property
     def state(self):
         """The whole state: {'bit_generator': 'SFMT', 'words': the 626 words
-        of sfmt_generator_save as a numpy.uint32 array}. Setting it loads
-        such a dict (sfmt_generator_load); a dict that is not the state of a
-        seeded generator raises ValueError and changes nothing."""
+        of sfmt_generator_save as a numpy.uint32 array, 'state': {'words':
+        the same array}}. The second place is numpy's own form, which
+        numpy.random.RandomState insists on. Setting it loads such a dict
+        (sfmt_generator_load), taking the words from 'words', or from
+        'state' when the dict has only that; a dict that is not the state of
+        a seeded generator raises ValueError and changes nothing."""
         cdef cnp.ndarray words = np.empty(SFMT_SAVED_WORDS, np.uint32)
         with self.lock:
             sfmt_generator_save(self.rng, <uint32_t *>cnp.PyArray_DATA(words))
-        return {"bit_generator": "SFMT", "words": words}
+        return {"bit_generator": "SFMT", "words": words, "state": {"words": words}}
 
     @state.setter
     def state(self, value):

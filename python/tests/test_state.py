@@ -26,9 +26,12 @@ def test_state_round_trips(drawn):
     assert words[625] == 1
     expected = numpy_draws(g)
 
-    other = sfmt.SFMT(1)
-    other.state = state
-    assert numpy_draws(other) == expected
+    # numpy's own form, with the words under 'state' only, loads as well.
+    assert state["state"]["words"] is words
+    for form in (state, {"bit_generator": "SFMT", "state": {"words": words}}):
+        other = sfmt.SFMT(1)
+        other.state = form
+        assert numpy_draws(other) == expected
     # The state given out is a copy, not a view of the generator.
     assert np.array_equal(state["words"], words)
     for clone in (pickle.loads(pickle.dumps(used(drawn))), copy.deepcopy(used(drawn))):
@@ -41,6 +44,19 @@ def test_a_pickled_numpy_generator_continues_where_it_was():
     rng.random(3)
     clone = pickle.loads(pickle.dumps(rng))
     assert clone.random(1000).tolist() == rng.random(1000).tolist()
+
+
+def test_a_numpy_random_state_is_saved_restored_and_pickled():
+    # RandomState refuses a state without the 'state' key, and keeps a
+    # pending normal beside the bit generator's words.
+    rs = np.random.RandomState(used(5))
+    rs.standard_normal()
+    saved = rs.get_state(legacy=False)
+    clone = pickle.loads(pickle.dumps(rs))
+    expected = [rs.standard_normal()] + rs.random(10).tolist()
+    rs.set_state(saved)
+    for restored in (rs, clone):
+        assert [restored.standard_normal()] + restored.random(10).tolist() == expected
 
 
 def test_a_copy_is_independent():
