@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
@@ -171,8 +172,9 @@ void take_stop() {
 // Waits up to left milliseconds (-1: without end) until fd takes events or
 // a handler writes to the wake pipe. Returns poll's result, and in
 // *fd_ready whether fd is ready; an error or a hang-up of fd counts as
-// ready, the read or write that follows telling which.
-int wait_for(int fd, short events, int left, bool *fd_ready) {
+// ready, the read or write that follows telling which. *call names the
+// system call that waited, for the message of its failure.
+int wait_for(int fd, short events, int left, bool *fd_ready, const char **call) {
 #if defined(TSUKURU_WAIT_WITH_SELECT)
     // macOS's poll takes no devices: on a terminal it reports POLLNVAL at
     // once, and every wait would spin. select takes them, for descriptors
@@ -190,12 +192,14 @@ int wait_for(int fd, short events, int left, bool *fd_ready) {
         const int result = select((fd > wake[0] ? fd : wake[0]) + 1, &readable, &writable, nullptr,
                                   left < 0 ? nullptr : &timeout);
         *fd_ready = result > 0 && (FD_ISSET(fd, &readable) || FD_ISSET(fd, &writable));
+        *call = "select";
         return result;
     }
 #endif
     struct pollfd ready[2] = {{fd, events, 0}, {wake[0], POLLIN, 0}};
     const int result = poll(ready, 2, left);
     *fd_ready = result > 0 && ready[0].revents != 0;
+    *call = "poll";
     return result;
 }
 
@@ -267,13 +271,17 @@ bool wait_until_ready(int fd, short events, int timeout_ms) {
         // poll, not select: the descriptors may lie beyond FD_SETSIZE when
         // the game starts with many open (macOS aside, see wait_for).
         bool fd_ready = false;
-        const int result = wait_for(fd, events, left, &fd_ready);
+        const char *call = "";
+        const int result = wait_for(fd, events, left, &fd_ready, &call);
         if (result < 0 && errno != EINTR) {
+            const int error = errno;
+            char what[32];
+            snprintf(what, sizeof what, "%s %s", call, for_keys ? "/dev/tty" : "standard output");
             if (for_keys) {
-                console_fail(FAILURE_READ_KEY, "the terminal cannot be read", "poll /dev/tty",
-                             strerror(errno));
+                console_fail(FAILURE_READ_KEY, "the terminal cannot be read", what,
+                             strerror(error));
             }
-            console_fail(FAILURE_WRITE_OUTPUT, nullptr, "poll standard output", strerror(errno));
+            console_fail(FAILURE_WRITE_OUTPUT, nullptr, what, strerror(error));
         }
         if (fd_ready) {
             return true;
