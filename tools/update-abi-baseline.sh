@@ -29,8 +29,10 @@ done
 build_library() {
     # The library alone, optimized as the packages build it and with the
     # debug information that abidw reads the types from.
+    # The sources' paths are recorded relative to the checkout, so that the
+    # baseline is the same from any checkout.
     cmake -S "$root/sfmt" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSFMT_BUILD_SHARED=ON \
-        -DSFMT_WERROR=ON >/dev/null
+        -DSFMT_WERROR=ON "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$root/=" >/dev/null
     cmake --build "$build" -j "${TSUKURU_JOBS:-4}" --target sfmt sfmt_shared >/dev/null
 }
 
@@ -97,7 +99,9 @@ abidw --no-corpus-path --no-comp-dir-path --no-show-locs --headers-dir "$root/sf
     --out-file "$baseline" "$library"
 
 # The symbols file: every exported name with its node and the version that
-# brought it (kept for the names already listed, the header's for new ones).
+# brought it (kept for the names already listed, the header's for new ones),
+# with a tilde, so that dpkg-gensymbols also misses a symbol of the version
+# being built (see debian/rules).
 # The version nodes are symbols of their own (SFMT_1.0@SFMT_1.0).
 nm -D --defined-only --with-symbol-versions "$library" | awk '
     $2 == "A" && $3 ~ /^SFMT_[0-9.]+$/ { print $3 "@" $3; next }
@@ -117,7 +121,7 @@ lines = ["libsfmt.so.%s libsfmt%s #MINVER#" % (major, major),
          "* Build-Depends-Package: libsfmt-dev"]
 for name in (l.strip() for l in open(exported_path)):
     if name:
-        lines.append(" %s %s" % (name, known.get(name, version)))
+        lines.append(" %s %s" % (name, known.get(name, version + "~")))
 open(symbols_path, "w").write("\n".join(lines) + "\n")
 PYTHON
 

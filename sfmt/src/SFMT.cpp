@@ -42,6 +42,11 @@ constexpr int SAVED_SEEDED = N32 + 1;
 
 static_assert(SFMT_PRIVATE_N32 == N32, "the header's inline draws must see the same state size");
 static_assert(SFMT_SAVED_WORDS == N32 + 2, "the saved form is the words, idx and flag");
+#if defined(__GNUC__)
+// The record's alignment is compiled into the programs that hold generators,
+// like its size and offsets; abidiff checks those, but records no alignment.
+static_assert(alignof(sfmt_generator) == 16, "the record's alignment is part of the ABI");
+#endif
 
 } // namespace
 
