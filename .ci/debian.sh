@@ -152,9 +152,17 @@ done
 grep -q libsfmt <<<"$(readelf -d "$source_dir"/debian/tsukuru/usr/games/tsukuru)" &&
     fail "the game is linked with the shared library"
 
-step "lintian --pedantic: no error, no warning"
-lintian --pedantic --display-info --fail-on error,warning "$changes" ||
-    fail "lintian reports errors or warnings"
+step "lintian --pedantic: no tag"
+# Any tag shown fails, informational ones too. They are read from the report:
+# --fail-on info would also count the tags that lintian's own screens mask
+# as known false positives, which it does not show.
+report=$(lintian --pedantic --display-info --fail-on error,warning,pedantic "$changes") || {
+    echo "$report"
+    fail "lintian reports a tag"
+}
+if grep -E '^[EWIP]: ' <<<"$report"; then
+    fail "lintian reports a tag"
+fi
 
 step "install the four packages"
 # The packages are the machine's while they are installed: no other step
