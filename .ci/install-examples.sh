@@ -90,12 +90,14 @@ build_example() {
     }
 }
 
-# build_c_with_pkg_config <output>: the C example built by cc alone, with the
-# flags of whichever sfmt.pc pkg-config finds.
+# build_c_with_pkg_config <output> [flag...]: the C example built by cc alone,
+# with the flags of whichever sfmt.pc pkg-config finds, and any given after.
 build_c_with_pkg_config() {
+    local output=$1
+    shift
     # shellcheck disable=SC2046 # the flags are meant to split into words
-    cc -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$1" "$root/examples/c/main.c" \
-        $(pkg-config --cflags --libs sfmt)
+    cc -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$output" "$root/examples/c/main.c" \
+        $(pkg-config --cflags --libs sfmt) "$@"
 }
 
 # same_for_any_thread_count <program>: runs it with 1, 2 and 8 threads; the
@@ -137,8 +139,10 @@ grep -q '^pi is about 3\.14' "$work/sfmt_example_parallel-1.out" ||
 
 step "C example with pkg-config and cc"
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
-build_c_with_pkg_config "$work/example-c-pc"
-LD_LIBRARY_PATH=$prefix/lib "$work/example-c-pc" >"$work/example-c-pc.out"
+# As sfmt/README.md shows it for a prefix of one's own: with a run path to
+# the prefix, where the loader does not look.
+build_c_with_pkg_config "$work/example-c-pc" -Wl,-rpath,"$(pkg-config --variable=libdir sfmt)"
+"$work/example-c-pc" >"$work/example-c-pc.out"
 cmp "$work/example-c.out" "$work/example-c-pc.out" || fail "pkg-config build prints other values"
 [[ $(pkg-config --modversion sfmt) == "$version" ]] || fail "sfmt.pc has the wrong version"
 unset PKG_CONFIG_PATH
