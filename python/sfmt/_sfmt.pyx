@@ -274,7 +274,11 @@ cdef class SFMT(BitGenerator):
         self.state = state
 
     def __reduce__(self):
-        return (type(self), (0,), self.state)
+        # Made again from its seed sequence, then given the state: the copy
+        # keeps the sequence, and so spawns what the original would. The
+        # third item stays the state dict, which numpy's Generator passes to
+        # the state setter when it is unpickled.
+        return (type(self), (self._seed_seq,), self.state)
 
     def random_raw(self, size=None, output=True):
         """random_raw(size=None, output=True)
@@ -342,6 +346,10 @@ cdef class SFMT(BitGenerator):
         else:
             n = check_count(1 if k is None else k, "k")
         cdef SFMT other = type(self)(0)
+        # A seed sequence of fresh entropy, as numpy's own jumped gives: one
+        # shared with this generator, or the same for every k, would make
+        # their spawned children the same.
+        other._seed_seq = SeedSequence()
         with self.lock:
             memcpy(other.py, self.py, sizeof(sfmt_py_generator))
         sfmt_generator_advance_streams(other.rng, n)
@@ -357,6 +365,7 @@ cdef class SFMT(BitGenerator):
         cdef uint64_t s = check_count(seed, "seed")
         cdef uint64_t k = check_count(key, "key")
         cdef SFMT other = cls(0)
+        other._seed_seq = SeedSequence()  # as for jumped: no sequence shared by all keys
         sfmt_generator_seed_key(other.rng, s, k)
         other.py.odd = 0
         return other

@@ -1,7 +1,9 @@
 """advance and jumped against draws and against the C library."""
 
 import copy
+import pickle
 
+import numpy as np
 import pytest
 import sfmt
 
@@ -85,3 +87,18 @@ def test_bad_counts_are_refused_by_name(call, error, name):
     with pytest.raises(error, match=name):
         call(g)
     assert g.random_raw(5).tolist() == expected
+
+
+def test_derived_generators_have_seed_sequences_of_their_own():
+    # numpy spawns children from a bit generator's seed sequence: streams and
+    # keys that shared one would spawn the same children.
+    parent = sfmt.SFMT(7)
+    derived = [parent.jumped(1), parent.jumped(2), sfmt.SFMT.keyed(7, 1), sfmt.SFMT.keyed(7, 2)]
+    entropies = [g._seed_seq.entropy for g in [parent] + derived]
+    assert len(set(entropies)) == len(entropies)
+    # A copy keeps the original's, so that it spawns what the original would.
+    for original in (parent, derived[0]):
+        for clone in (copy.deepcopy(original), pickle.loads(pickle.dumps(original)),
+                      pickle.loads(pickle.dumps(np.random.Generator(original))).bit_generator):
+            assert clone._seed_seq.entropy == original._seed_seq.entropy
+            assert numpy_draws(clone) == numpy_draws(copy.deepcopy(original))
