@@ -124,6 +124,11 @@ extension = Extension(
     define_macros=[("NPY_NO_DEPRECATED_API", "NPY_1_7_API_VERSION"), ("SFMT_API", ""),
                    ("SFMT_LANE_PATHS", str(lane_paths()))],
     extra_compile_args=compile_args,
+    # The headers the objects are compiled from: setuptools rebuilds a module
+    # older than any of them, where it would compare the sources' times alone
+    # and reinstall a stale build after a change to a private header.
+    depends=sorted(str(path) for folder in ("include", "src") for path in (LIBRARY / folder).glob("*.h"))
+    + ["sfmt/_draws.h"],
     # sfmt_generator_seed_entropy takes BCryptGenRandom on Windows.
     libraries=["bcrypt"] if os.name == "nt" else [],
     language="c++",
