@@ -13,7 +13,7 @@ root=$ci_root
 build=$root/build-mpi
 
 install_missing cmake g++ gcc libopenmpi-dev openmpi-bin python3-dev cython3 python3-numpy \
-    python3-setuptools python3-venv python3-mpi4py
+    python3-setuptools python3-venv python3-wheel python3-mpi4py
 
 fail() {
     echo "mpi: $*" >&2
@@ -64,4 +64,7 @@ cmp "$build/cpp-1.out" "$build/cpp-tree.out" || fail "the tree's build prints an
 (cd "$root" && "$build/venv/bin/python" -m pip install --no-build-isolation --no-deps ./python)
 same_for_any_rank_count python "$build/venv/bin/python" "$root/examples/mpi/pi.py"
 cmp "$build/cpp-1.out" "$build/python-1.out" || fail "the Python version prints another result"
+printed=$(head -n 1 "$build/cpp-1.out")
+grep -qF "| 1 | \`$printed\` |" "$root/README.md" ||
+    fail "README.md's table of ranks does not show what the examples print: $printed"
 echo "mpi: all checks passed"

@@ -13,7 +13,7 @@ root=$ci_root
 build=$root/build-python
 
 install_missing g++ gcc python3-dev cython3 python3-numpy python3-setuptools python3-pytest \
-    python3-venv
+    python3-venv python3-wheel
 
 work=$(mktemp -d /tmp/tsukuru-python.XXXXXX)
 trap 'rm -rf "$work"' EXIT
