@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The README's two commands as a newcomer meets them: on a fresh, minimal
 # Debian 12 (no sudo, no package lists, no locale), as root and then as a user
-# with sudo. Each runs the test command as written, then the play command in
-# a terminal up to the game's first screen, where Q and a key end it.
+# with sudo. Each runs the play command in a terminal up to the game's first
+# screen, where Q and a key end it, and then the test command as written:
+# the play command first, on the fresh system, so that what the test command
+# installs cannot stand in for anything the play command lacks.
 #
 # Needs root (mmdebstrap, chroot, mounts) and Debian's mirror. Everything it
 # makes lies in build-newcomer/ and is removed at the end.
@@ -111,10 +113,10 @@ play() {
 
 check_as() {
     local root=$1 user=$2 home=$3
-    echo "-- the test command as $user"
-    inside "$root" "$user" "$home" "$test_command"
     echo "-- the play command as $user"
     play "$root" "$user" "$home"
+    echo "-- the test command as $user"
+    inside "$root" "$user" "$home" "$test_command"
 }
 
 echo "-- as root, without sudo"
