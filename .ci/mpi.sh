@@ -60,8 +60,13 @@ grep -q '^pi is about 3\.14' "$build/cpp-1.out" || fail "the example did not est
 "$build/example-tree/sfmt_example_mpi" >"$build/cpp-tree.out"
 cmp "$build/cpp-1.out" "$build/cpp-tree.out" || fail "the tree's build prints another result"
 
+# The Python package from a copy of the two folders it builds from: the
+# python step may be building in python/build at the same time.
 /usr/bin/python3 -m venv --system-site-packages "$build/venv"
-(cd "$root" && "$build/venv/bin/python" -m pip install --no-build-isolation --no-deps ./python)
+mkdir -p "$build/src"
+cp -r "$root/python" "$root/sfmt" "$build/src/"
+rm -rf "$build/src/python/build" "$build/src/python/sfmt.egg-info"
+(cd "$build/src" && "$build/venv/bin/python" -m pip install --no-build-isolation --no-deps ./python)
 same_for_any_rank_count python "$build/venv/bin/python" "$root/examples/mpi/pi.py"
 cmp "$build/cpp-1.out" "$build/python-1.out" || fail "the Python version prints another result"
 printed=$(head -n 1 "$build/cpp-1.out")
