@@ -736,6 +736,17 @@ inline float real_result<float>(double x) {
     return sfmt_private_float(x);
 }
 
+// a < b as the processor compares them when the program runs. A program
+// built with -Ofast runs with subnormals flushed to zero, so a subnormal
+// bound compares as 0 and a result as 0, while the compiler may have
+// evaluated a < b of constant bounds as IEEE arithmetic has it: a redraw
+// waiting on both would never end.
+template <typename Real>
+bool less_when_run(Real a, Real b) {
+    const volatile Real left = a;
+    return left < b;
+}
+
 template <typename Real>
 struct is_exact_real : std::integral_constant<bool, std::is_same<Real, float>::value ||
                                                         std::is_same<Real, double>::value> {};
@@ -1064,7 +1075,7 @@ class uniform_real_distribution
             detail::words_of<URBG> words(g);
             const RealType r = detail::real_result<RealType>(
                 sfmt_private_between_reals(p.a(), p.b(), detail::unit_real(words)));
-            if (r < p.b() || !(p.a() < p.b())) {
+            if (r < p.b() || !detail::less_when_run(p.a(), p.b())) {
                 return r;
             }
         }

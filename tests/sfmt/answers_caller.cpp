@@ -3,10 +3,32 @@
 // its callers are built. Exits 1 on the first disagreement.
 #include "answer_cases.h"
 
+#include <sfmt.hpp>
+
 #include <cstdio>
+#include <limits>
+
+// Under -Ofast the program runs with subnormals flushed to zero. A bound that
+// is subnormal must still let the redraw end: every value of [0, the smallest
+// float) is 0, whether it rounds to 0, to the bound (drawn again) or flushes.
+// The bounds are constants here, as the compiler may fold them.
+static bool a_subnormal_bound_ends() {
+    sfmt::engine engine(1);
+    sfmt::uniform_real_distribution<float> tiny(0, std::numeric_limits<float>::denorm_min());
+    for (int i = 0; i < 100; i++) {
+        if (tiny(engine) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 int main() {
-    const std::vector<std::string> failures = check_answers(SFMT_ANSWERS);
+    std::vector<std::string> failures = check_answers(SFMT_ANSWERS);
+    if (!a_subnormal_bound_ends()) {
+        failures.push_back(
+            "uniform_real_distribution<float>(0, denorm_min) gave a value other than 0");
+    }
     for (const std::string &failure : failures) {
         std::fprintf(stderr, "%s\n", failure.c_str());
     }
