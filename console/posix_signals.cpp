@@ -170,10 +170,12 @@ void take_stop() {
 }
 
 // Waits up to left milliseconds (-1: without end) until fd takes events or
-// a handler writes to the wake pipe. Returns poll's result, and in
-// *fd_ready whether fd is ready; an error or a hang-up of fd counts as
+// a handler writes to the wake pipe. Returns the waiting call's result, and
+// in *fd_ready whether fd is ready; an error or a hang-up of fd counts as
 // ready, the read or write that follows telling which. *call names the
-// system call that waited, for the message of its failure.
+// system call that waited, for the message of its failure. The wait is
+// poll's, not select's: the descriptors may lie beyond FD_SETSIZE when the
+// game starts with many open.
 int wait_for(int fd, short events, int left, bool *fd_ready, const char **call) {
 #if defined(TSUKURU_WAIT_WITH_SELECT)
     // macOS's poll takes no devices: on a terminal it reports POLLNVAL at
@@ -268,8 +270,6 @@ bool wait_until_ready(int fd, short events, int timeout_ms) {
             }
             left = static_cast<int>(remaining);
         }
-        // poll, not select: the descriptors may lie beyond FD_SETSIZE when
-        // the game starts with many open (macOS aside, see wait_for).
         bool fd_ready = false;
         const char *call = "";
         const int result = wait_for(fd, events, left, &fd_ready, &call);
