@@ -10,26 +10,25 @@
 
 #include <SFMT.h>
 
-typedef struct sfmt_py_generator {
-    sfmt_generator generator;
-    /* 1 when an odd number of outputs has been taken from the current block:
-     * every operation of the module that moves the generator keeps it. */
-    int odd;
-} sfmt_py_generator;
+/* Whether an odd number of outputs of the current block has been drawn. The
+ * read position is the record's own, private to the library's tree, which
+ * this module belongs to; every way of moving the generator keeps it, so
+ * the module keeps nothing of its own beside it. */
+static int sfmt_py_odd(const sfmt_generator *g) {
+    return g->idx_from_end % 2 != 0;
+}
 
 static uint32_t sfmt_py_next32(void *state) {
-    sfmt_py_generator *p = (sfmt_py_generator *)state;
-    p->odd ^= 1;
-    return sfmt_generator_next32(&p->generator);
+    return sfmt_generator_next32((sfmt_generator *)state);
 }
 
 static uint64_t sfmt_py_next64(void *state) {
-    sfmt_py_generator *p = (sfmt_py_generator *)state;
-    if (p->odd) {
-        const uint64_t low = sfmt_generator_next32(&p->generator);
-        return low | (uint64_t)sfmt_generator_next32(&p->generator) << 32;
+    sfmt_generator *g = (sfmt_generator *)state;
+    if (sfmt_py_odd(g)) {
+        const uint64_t low = sfmt_generator_next32(g);
+        return low | (uint64_t)sfmt_generator_next32(g) << 32;
     }
-    return sfmt_generator_next64(&p->generator);
+    return sfmt_generator_next64(g);
 }
 
 #if defined(__GNUC__)
@@ -39,17 +38,17 @@ static uint64_t sfmt_py_next64(void *state) {
 #endif
 
 /* Apart, so that the even case saves no registers for the odd one's calls. */
-static SFMT_PY_NOINLINE double sfmt_py_next_double_odd(sfmt_py_generator *p) {
-    return sfmt_generator_next_double(&p->generator);
+static SFMT_PY_NOINLINE double sfmt_py_next_double_odd(sfmt_generator *g) {
+    return sfmt_generator_next_double(g);
 }
 
 static double sfmt_py_next_double(void *state) {
-    sfmt_py_generator *p = (sfmt_py_generator *)state;
-    if (p->odd) {
-        return sfmt_py_next_double_odd(p);
+    sfmt_generator *g = (sfmt_generator *)state;
+    if (sfmt_py_odd(g)) {
+        return sfmt_py_next_double_odd(g);
     }
     {
-        const uint64_t v = sfmt_generator_next64(&p->generator);
+        const uint64_t v = sfmt_generator_next64(g);
         const uint32_t a = (uint32_t)v >> 5;
         const uint32_t b = (uint32_t)(v >> 32) >> 6;
         return ((double)a * 67108864.0 + (double)b) * (1.0 / 9007199254740992.0);

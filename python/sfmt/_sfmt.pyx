@@ -60,9 +60,6 @@ cdef extern from *:
     int SFMT_PY_LITTLE_ENDIAN
 
 cdef extern from "_draws.h" nogil:
-    ctypedef struct sfmt_py_generator:
-        sfmt_generator generator
-        int odd
     uint32_t sfmt_py_next32(void *state)
     uint64_t sfmt_py_next64(void *state)
     double sfmt_py_next_double(void *state)
@@ -78,27 +75,14 @@ LIBRARY_VERSION = sfmt_version().decode("ascii")
 
 # ---- Bulk output -------------------------------------------------------------
 
-cdef void keep_parity(sfmt_py_generator *p) nogil:
-    # The parity of the read position after a draw of an unknown number of
-    # outputs (a rejection takes one more).
-    cdef uint32_t words[626]
-    sfmt_generator_save(&p.generator, words)
-    p.odd = words[N32] & 1
-
-
-cdef void put_words(sfmt_py_generator *p, uint32_t *out, size_t n) nogil:
-    sfmt_generator_generate32(&p.generator, out, n)
-    p.odd ^= <int>(n & 1)
-
-
-cdef void put_uint64(sfmt_py_generator *p, uint64_t *out, size_t n) nogil:
+cdef void put_uint64(sfmt_generator *g, uint64_t *out, size_t n) nogil:
     # n 64-bit values of two outputs each, the first as the low half. In
     # little-endian memory that is the 32-bit stream itself, which the 32-bit
     # fill writes at any position; the 64-bit one needs an even position.
     if SFMT_PY_LITTLE_ENDIAN:
-        sfmt_generator_generate32(&p.generator, <uint32_t *>out, 2 * n)
+        sfmt_generator_generate32(g, <uint32_t *>out, 2 * n)
     else:
-        sfmt_generator_generate64(&p.generator, out, n)
+        sfmt_generator_generate64(g, out, n)
 
 
 # ---- Arguments ---------------------------------------------------------------
@@ -201,18 +185,16 @@ cdef class SFMT(BitGenerator):
     """
 
     cdef void *memory
-    cdef sfmt_py_generator *py
     cdef sfmt_generator *rng
 
     def __cinit__(self, *args, **kwargs):
         # The generator wants 16-byte alignment, more than Python promises
         # for an object's fields.
-        self.memory = PyMem_RawMalloc(sizeof(sfmt_py_generator) + 16)
+        self.memory = PyMem_RawMalloc(sizeof(sfmt_generator) + 16)
         if self.memory == NULL:
             raise MemoryError()
-        self.py = <sfmt_py_generator *>((<uintptr_t>self.memory + 15) & ~(<uintptr_t>15))
-        memset(self.py, 0, sizeof(sfmt_py_generator))
-        self.rng = &self.py.generator
+        self.rng = <sfmt_generator *>((<uintptr_t>self.memory + 15) & ~(<uintptr_t>15))
+        memset(self.rng, 0, sizeof(sfmt_generator))
 
     def __dealloc__(self):
         PyMem_RawFree(self.memory)
@@ -228,7 +210,7 @@ cdef class SFMT(BitGenerator):
         # lock themselves, and a caller that holds it while drawing (as numpy
         # asks of code that draws through the C interface) may call them.
         self.lock = RLock()
-        self._bitgen.state = self.py
+        self._bitgen.state = self.rng
         self._bitgen.next_uint32 = &sfmt_py_next32
         self._bitgen.next_uint64 = &sfmt_py_next64
         self._bitgen.next_double = &sfmt_py_next_double
@@ -243,7 +225,6 @@ cdef class SFMT(BitGenerator):
             array = words
             sfmt_generator_seed_array(self.rng, <const uint32_t *>cnp.PyArray_DATA(array),
                                       <int32_t>cnp.PyArray_SIZE(array))
-        self.py.odd = 0  # a seeded generator's block is used up
 
     @property
     def state(self):
@@ -265,7 +246,6 @@ cdef class SFMT(BitGenerator):
         with self.lock:
             if sfmt_generator_load(self.rng, <const uint32_t *>cnp.PyArray_DATA(words)) != 0:
                 raise ValueError("state: the generator refuses these words")
-            self.py.odd = words[N32] & 1
 
     def __getstate__(self):
         return self.state
@@ -291,13 +271,13 @@ cdef class SFMT(BitGenerator):
         cdef uint64_t value
         if size is None:
             with self.lock:
-                value = sfmt_py_next64(self.py)
+                value = sfmt_py_next64(self.rng)
             return int(value) if output else None
         out = np.empty(size, dtype=np.uint64)
         flat = out.reshape(-1)
         n = cnp.PyArray_SIZE(flat)
         with self.lock, nogil:
-            put_uint64(self.py, <uint64_t *>cnp.PyArray_DATA(flat), n)
+            put_uint64(self.rng, <uint64_t *>cnp.PyArray_DATA(flat), n)
         return out if output else None
 
     def random_uint32(self, size=None):
@@ -310,13 +290,13 @@ cdef class SFMT(BitGenerator):
         cdef uint32_t value
         if size is None:
             with self.lock:
-                value = sfmt_py_next32(self.py)
+                value = sfmt_generator_next32(self.rng)
             return int(value)
         out = np.empty(size, dtype=np.uint32)
         flat = out.reshape(-1)
         n = cnp.PyArray_SIZE(flat)
         with self.lock, nogil:
-            put_words(self.py, <uint32_t *>cnp.PyArray_DATA(flat), n)
+            sfmt_generator_generate32(self.rng, <uint32_t *>cnp.PyArray_DATA(flat), n)
         return out
 
     def advance(self, delta):
@@ -328,7 +308,6 @@ cdef class SFMT(BitGenerator):
         cdef uint64_t n = check_count(delta, "delta")
         with self.lock:
             sfmt_generator_advance(self.rng, n)
-            self.py.odd ^= <int>(n & 1)
         return self
 
     def jumped(self, k=None, *, jumps=None):
@@ -351,7 +330,7 @@ cdef class SFMT(BitGenerator):
         # their spawned children the same.
         other._seed_seq = SeedSequence()
         with self.lock:
-            memcpy(other.py, self.py, sizeof(sfmt_py_generator))
+            memcpy(other.rng, self.rng, sizeof(sfmt_generator))
         sfmt_generator_advance_streams(other.rng, n)
         return other
 
@@ -367,7 +346,6 @@ cdef class SFMT(BitGenerator):
         cdef SFMT other = cls(0)
         other._seed_seq = SeedSequence()  # as for jumped: no sequence shared by all keys
         sfmt_generator_seed_key(other.rng, s, k)
-        other.py.odd = 0
         return other
 
     # ---- The library's distributions: for the same state, the values of
@@ -386,14 +364,12 @@ cdef class SFMT(BitGenerator):
         if size is None:
             with self.lock:
                 value = sfmt_generator_below32(self.rng, b)
-                keep_parity(self.py)
             return int(value)
         out = np.empty(size, dtype=np.uint32)
         data = <uint32_t *>cnp.PyArray_DATA(out)
         n = out.size
         with self.lock, nogil:
             sfmt_generator_fill_below32(self.rng, data, n, b)
-            keep_parity(self.py)
         return out
 
     def below64(self, bound, size=None):
@@ -416,7 +392,6 @@ cdef class SFMT(BitGenerator):
         with self.lock, nogil:
             for i in range(n):
                 data[i] = sfmt_generator_below64(self.rng, b)
-            keep_parity(self.py)
         return int(data[0]) if out is None else out
 
     def between(self, lo, hi, size=None):
@@ -440,7 +415,6 @@ cdef class SFMT(BitGenerator):
         with self.lock, nogil:
             for i in range(n):
                 data[i] = sfmt_generator_between(self.rng, low, high)
-            keep_parity(self.py)
         return int(data[0]) if out is None else out
 
     def double(self, size=None):
@@ -479,7 +453,6 @@ cdef class SFMT(BitGenerator):
                 sfmt_generator_fill_normal(self.rng, data, n)
             else:
                 sfmt_generator_fill_exponential(self.rng, data, n)
-            keep_parity(self.py)
         return float(data[0]) if size is None else out
 
     def shuffle(self, x):
@@ -501,4 +474,3 @@ cdef class SFMT(BitGenerator):
         row = x.itemsize * (x.size // count if count else 0)
         with self.lock, nogil:
             sfmt_generator_shuffle(self.rng, base, count, row)
-            keep_parity(self.py)
