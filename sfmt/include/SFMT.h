@@ -42,7 +42,8 @@
  * status 3, without running exit routines or flushing buffered output.
  * Just before it writes, it calls the hook that sfmt_set_stop_hook set, if
  * any, so that a program can put back what must not outlive it (a
- * terminal's modes) on this path too.
+ * terminal's modes) on this path too. A stop that the hook itself causes
+ * does not call it again, and writes its own report in place of the first.
  * The stop is part of the contract: it stays active when NDEBUG is defined.
  * The conditions mean:
  *   "initialized"   the generator has been seeded;
