@@ -101,7 +101,8 @@ build_c_with_pkg_config() {
 }
 
 # same_for_any_thread_count <program>: runs it with 1, 2 and 8 threads; the
-# output (in $work/<name>-1.out) must not change.
+# output (in $work/<name>-1.out) must not change. Bad thread counts end
+# with status 2.
 same_for_any_thread_count() {
     local program=$1 name
     name=$(basename "$1")
@@ -111,6 +112,17 @@ same_for_any_thread_count() {
         cmp "$work/$name-1.out" "$work/$name-$threads.out" ||
             fail "$name prints another result with $threads threads"
     done
+    # A thread count that is not plain digits in range is refused, not read
+    # in part or wrapped around.
+    local bad status
+    for bad in 0 1x ' 3' -2 4294967298; do
+        status=0
+        "$program" "$bad" >/dev/null 2>&1 || status=$?
+        [ "$status" -eq 2 ] || fail "$name takes '$bad' threads (status $status)"
+    done
+    status=0
+    "$program" 1 2 >/dev/null 2>&1 || status=$?
+    [ "$status" -eq 2 ] || fail "$name takes two arguments (status $status)"
 }
 
 step "C example with CMake, C only"

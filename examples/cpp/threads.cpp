@@ -31,12 +31,24 @@ long long double_sixes(int unit) {
     return count;
 }
 
+// THREADS as plain decimal digits, 1 to 256.
+bool parse_threads(const char *text, int &threads) {
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || value < 1 || value > 256) {
+        return false;
+    }
+    threads = static_cast<int>(value);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    const int threads = argc > 1 ? std::atoi(argv[1]) : 4;
-    if (threads < 1 || threads > 256) {
-        std::fprintf(stderr, "usage: sfmt_example_threads [THREADS from 1 to 256]\n");
+    int threads = 4;
+    if (argc > 2 || (argc == 2 && !parse_threads(argv[1], threads))) {
+        std::fprintf(stderr, "usage: sfmt_example_threads [THREADS]\n"
+                             "  THREADS: worker threads, 1 to 256 (default: 4)\n");
         return 2;
     }
     std::vector<long long> per_unit(UNITS);
