@@ -68,7 +68,8 @@ def processor_name():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(
+        description=__doc__.split("\n\n", 1)[0].replace("\n", " ").rstrip(":") + ".")
     parser.add_argument("--repeat", type=int, default=7, help="timings per cell, the best kept")
     args = parser.parse_args()
     if args.repeat < 1:
