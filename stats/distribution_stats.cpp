@@ -191,7 +191,7 @@ void check_below32(sfmt_generator &g, uint32_t bound, uint64_t n) {
         chi2 += d * d / expected;
     }
     const double p = chi_square_p(chi2, cells - 1);
-    std::printf("| %" PRIu32 " | %d %s | %.1f | %d | %.4g | %s |\n", bound, cells,
+    std::printf("| %" PRIu32 " | %d %s | %.1f | %d | %.4g | %s |\n", bound, ranges,
                 per_value ? "values" : "ranges x low bit", chi2, cells - 1, p, verdict(p));
 }
 
