@@ -286,5 +286,11 @@ bool wait_until_ready(int fd, short events, int timeout_ms) {
         if (fd_ready) {
             return true;
         }
+        if (result == 0) {
+            // The wait's own timer ran out. The clock is read again only
+            // after a signal: one that stands still (a test's frozen clock)
+            // would otherwise hold the wait open for ever.
+            return false;
+        }
     }
 }

@@ -94,16 +94,19 @@ bool faketime_installed() {
     return !library.empty() && access(library.c_str(), R_OK) == 0;
 }
 
-std::vector<std::string> faked_clock(const std::string &utc) {
+std::vector<std::string> faked_clock(const std::string &utc, bool monotonic_too) {
     const char *asan_options = getenv("ASAN_OPTIONS");
-    return {
+    std::vector<std::string> environment = {
         std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
         "FAKETIME=" + utc,
         "TZ=UTC",
-        "DONT_FAKE_MONOTONIC=1",
-        "FAKETIME_DONT_FAKE_MONOTONIC=1",
         // libfaketime comes before the sanitizer runtime.
         std::string("ASAN_OPTIONS=") + (asan_options ? asan_options : "") +
             ":verify_asan_link_order=0",
     };
+    if (!monotonic_too) {
+        environment.push_back("DONT_FAKE_MONOTONIC=1");
+        environment.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+    }
+    return environment;
 }

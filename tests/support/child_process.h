@@ -30,7 +30,9 @@ std::vector<char *> environment_pointers(std::vector<std::string> &entries);
 bool faketime_installed();
 
 // The additions that hold a child's calendar clock at `utc` ("YYYY-MM-DD
-// hh:mm:ss") through libfaketime, its monotonic clock left alone.
-std::vector<std::string> faked_clock(const std::string &utc);
+// hh:mm:ss") through libfaketime, its monotonic clock left alone unless
+// monotonic_too: then that one stands still as well, as under a plain
+// `faketime 'YYYY-MM-DD hh:mm:ss'`.
+std::vector<std::string> faked_clock(const std::string &utc, bool monotonic_too = false);
 
 #endif

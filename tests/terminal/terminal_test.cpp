@@ -57,6 +57,7 @@ struct typing_case {
     bool shift_jis = false;        // under a Shift_JIS locale: code page 932 both ways
     int byte_gap_ms = 0;           // the bytes of each key this far apart
     bool at_once = false;          // all keys typed at once instead
+    bool frozen_clock = false;     // both clocks standing still
 };
 
 void PrintTo(const typing_case &c, std::ostream *out) {
@@ -106,6 +107,15 @@ const typing_case TYPING[] = {
      false,
      60},
     {"unfinished_sequence_is_one_key", {"\x1b[1;", "Q", "k"}, {KEY_UNKNOWN, 'Q', 'k'}},
+    // The wait after Esc ends by the wait's own timer, so that a clock that
+    // does not move neither holds it nor joins the next key to the Esc.
+    {"lone_escape_with_a_frozen_clock",
+     {"\x1b", "\x1b[1;", "Q", "k"},
+     {KEY_ESCAPE, KEY_UNKNOWN, 'Q', 'k'},
+     false,
+     0,
+     false,
+     true},
     // SOS, PM and APC strings, and a mouse report with UTF-8 coordinates
     // (mode 1005): each is one key press, none of the letters inside acts.
     {"terminal_strings_are_one_key_each",
@@ -155,6 +165,12 @@ TEST_P(TerminalTyping, ShowsWhatTheGameShowsForTheKeys) {
             GTEST_SKIP() << "no Shift_JIS locale could be built (locales package missing?)";
         }
         options.environment = {"LOCPATH=" + directory, "LC_ALL=ja_JP.SJIS"};
+    }
+    if (c.frozen_clock) {
+        if (!faketime_installed()) {
+            GTEST_SKIP() << "libfaketime is not installed";
+        }
+        options.environment = faked_clock("2026-12-21 07:00:00", true);
     }
     const struct termios before = starting_modes();
     pty_session session;
