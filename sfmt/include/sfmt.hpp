@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ios>
 #include <istream>
 #include <iterator>
@@ -802,6 +803,29 @@ template <typename Int>
 using text_integer =
     typename std::conditional<std::is_signed<Int>::value, long long, unsigned long long>::type;
 
+// Whether x is a NaN, told by its bits: a program built with
+// -ffinite-math-only (which -Ofast turns on) compiles comparisons as if no
+// NaN existed, so that !(x > 0) would take one.
+inline bool is_nan(double x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x7fffffffffffffffULL) > 0x7ff0000000000000ULL;
+}
+inline bool is_nan(float x) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x7fffffffU) > 0x7f800000U;
+}
+
+template <typename Real>
+bool is_positive(Real x) {
+    return !is_nan(x) && x > 0;
+}
+
+inline bool is_probability(double p) {
+    return !is_nan(p) && p >= 0 && p <= 1;
+}
+
 [[noreturn]] inline void invalid(const char *what) {
 #if defined(__cpp_exceptions) || defined(__EXCEPTIONS) || defined(_CPPUNWIND)
     throw std::invalid_argument(what);
@@ -1049,7 +1073,7 @@ class uniform_real_param {
 // Uniform on [a, b): a + (b - a) * v, with v in [0, 1) made from two words as
 // sfmt_generator_next_double makes it, computed in double and, for float,
 // rounded to float once; a result that rounds to b is drawn again. a == b
-// gives a.
+// gives a, or +0 when a is a zero of either sign.
 template <typename RealType = double>
 class uniform_real_distribution
     : public detail::distribution_base<uniform_real_distribution<RealType>, RealType,
@@ -1103,7 +1127,7 @@ class normal_param {
   public:
     typedef normal_distribution<RealType> distribution_type;
     explicit normal_param(RealType mean = 0, RealType stddev = 1) : mean_(mean), stddev_(stddev) {
-        if (!(stddev > 0)) {
+        if (!is_positive(stddev)) {
             invalid("sfmt::normal_distribution: stddev must be > 0");
         }
     }
@@ -1129,7 +1153,7 @@ class normal_param {
         values[1] = stddev_;
     }
     static bool from_text(const text_type *values, normal_param *p) {
-        if (values[1] > 0) {
+        if (is_positive(values[1])) {
             *p = normal_param(values[0], values[1]);
             return true;
         }
@@ -1192,7 +1216,7 @@ class exponential_param {
   public:
     typedef exponential_distribution<RealType> distribution_type;
     explicit exponential_param(RealType lambda = 1) : lambda_(lambda) {
-        if (!(lambda > 0)) {
+        if (!is_positive(lambda)) {
             invalid("sfmt::exponential_distribution: lambda must be > 0");
         }
     }
@@ -1214,7 +1238,7 @@ class exponential_param {
         values[0] = lambda_;
     }
     static bool from_text(const text_type *values, exponential_param *p) {
-        if (values[0] > 0) {
+        if (is_positive(values[0])) {
             *p = exponential_param(values[0]);
             return true;
         }
@@ -1272,7 +1296,7 @@ class bernoulli_param {
   public:
     typedef bernoulli_distribution distribution_type;
     explicit bernoulli_param(double p = 0.5) : p_(p) {
-        if (!(p >= 0 && p <= 1)) {
+        if (!is_probability(p)) {
             invalid("sfmt::bernoulli_distribution: p must be in [0, 1]");
         }
     }
@@ -1294,7 +1318,7 @@ class bernoulli_param {
         values[0] = p_;
     }
     static bool from_text(const text_type *values, bernoulli_param *p) {
-        if (values[0] >= 0 && values[0] <= 1) {
+        if (is_probability(values[0])) {
             *p = bernoulli_param(values[0]);
             return true;
         }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 
 // Under -Ofast the program runs with subnormals flushed to zero. A bound that
 // is subnormal must still let the redraw end: every value of [0, the smallest
@@ -23,11 +24,46 @@ static bool a_subnormal_bound_ends() {
     return true;
 }
 
+template <typename Make>
+static bool refused(Make make) {
+    try {
+        make();
+    } catch (const std::invalid_argument &) {
+        return true;
+    }
+    return false;
+}
+
+// A NaN parameter is refused with every flag, -ffinite-math-only (in
+// -Ofast) too, under which a comparison may not see it.
+static bool nan_parameters_are_refused() {
+    volatile double nan = std::numeric_limits<double>::quiet_NaN();
+    const double n = nan;
+    const float f = static_cast<float>(n);
+    return refused([&] {
+               sfmt::normal_distribution<double>{0, n};
+           }) &&
+           refused([&] {
+               sfmt::normal_distribution<float>{0, f};
+           }) &&
+           refused([&] { sfmt::exponential_distribution<double>{n}; }) &&
+           refused([&] { sfmt::exponential_distribution<float>{f}; }) &&
+           refused([&] { sfmt::bernoulli_distribution{n}; }) && refused([&] {
+               sfmt::uniform_real_distribution<double>{0, n};
+           }) &&
+           refused([&] {
+               sfmt::uniform_real_distribution<double>{n, 1};
+           });
+}
+
 int main() {
     std::vector<std::string> failures = check_answers(SFMT_ANSWERS);
     if (!a_subnormal_bound_ends()) {
         failures.push_back(
             "uniform_real_distribution<float>(0, denorm_min) gave a value other than 0");
+    }
+    if (!nan_parameters_are_refused()) {
+        failures.push_back("a distribution took a NaN parameter");
     }
     for (const std::string &failure : failures) {
         std::fprintf(stderr, "%s\n", failure.c_str());
