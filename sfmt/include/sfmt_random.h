@@ -14,7 +14,11 @@
  * operation is contracted into a fused multiply-add and none is carried in
  * excess precision, with no call of the C library's mathematical functions:
  * a program built with -O0, with -O3 -march=native or with -Ofast gets the
- * same values. No function allocates.
+ * same values. The exception is a number too small to be normal: a program
+ * that runs with such numbers flushed to zero (as -Ofast and -ffast-math
+ * set for the whole process on x86) sees a subnormal parameter or result
+ * as 0, so where one occurs its values, and the words a redraw takes, may
+ * differ. No function allocates.
  */
 #ifndef SFMT_RANDOM_H
 #define SFMT_RANDOM_H
