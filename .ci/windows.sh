@@ -7,7 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-install_missing cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest
+install_missing cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest pkg-config
 
 # Wine keeps its prefix inside the build directory (see the toolchain file);
 # these keep it quiet and free of installer dialogs also when run by hand.
@@ -39,6 +39,32 @@ for file in tsukuru.exe README.txt LICENSE.txt include/sfmt/SFMT.h include/sfmt/
 done
 [[ $(head -n 1 "$top/README.txt") == $'# tsukuru\r' ]] ||
     { echo "windows: README.txt does not have CR LF line ends" >&2; exit 1; }
+
+echo "== a C program linked through the archive's sfmt.pc"
+# The keyed and entropy seedings are the archive's calls that need a system
+# library beyond the C library (bcrypt): sfmt.pc must name it.
+consumer=$build/pc-consumer
+mkdir -p "$consumer"
+cat >"$consumer/main.c" <<'EOF'
+#include <sfmt_random.h>
+#include <stdio.h>
+
+int main(void) {
+    sfmt_generator g;
+    sfmt_generator_seed_key(&g, 1, 2);
+    const unsigned long keyed = (unsigned long)sfmt_generator_next32(&g);
+    if (sfmt_generator_seed_entropy(&g) != 0) {
+        return 1;
+    }
+    printf("%lu\n", keyed);
+    return 0;
+}
+EOF
+read -r -a pc_flags <<<"$(PKG_CONFIG_PATH="$PWD/$top/lib/pkgconfig" pkg-config --cflags --libs sfmt)"
+x86_64-w64-mingw32-gcc-posix -std=c99 -o "$consumer/main.exe" "$consumer/main.c" "${pc_flags[@]}"
+printed=$(WINEPREFIX="$PWD/$build/wineprefix" wine "$consumer/main.exe" | tr -d '\r')
+[[ $printed == 2198476857 ]] ||
+    { echo "windows: the program linked through sfmt.pc printed '$printed', not 2198476857" >&2; exit 1; }
 
 echo "== the archive's tsukuru.exe, started without a console"
 # The first status in code page 932 with CR LF, then the failed key read.
