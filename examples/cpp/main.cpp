@@ -1,11 +1,15 @@
 // The sfmt engines with sfmt's own distributions, which give the same values
 // on every platform and standard library (the standard's do not): a shuffle,
 // dice, normal values, and real numbers from sfmt::engine64 with one draw
-// each. The engines also go wherever std::mt19937 goes.
+// each. The engines also go wherever std::mt19937 goes: last, std::shuffle
+// and a standard distribution, whose values each standard library makes in
+// its own way.
 #include <sfmt.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <random>
 #include <sstream>
 
 int main() {
@@ -41,5 +45,10 @@ int main() {
     sfmt::engine64 wide(20260101U);
     sfmt::uniform_real_distribution<double> unit(0.0, 1.0);
     std::printf("uniform: %.6f\n", unit(wide));
+
+    std::shuffle(cards.begin(), cards.end(), engine);
+    std::uniform_int_distribution<int> standard_die(1, 6);
+    std::printf("with the standard library's own algorithms: first card %d, a die %d\n", cards[0],
+                standard_die(wide));
     return 0;
 }
