@@ -116,6 +116,10 @@ void BM_sfmt_engine_discard(benchmark::State &state) {
     discard_from_copy<sfmt::engine>(state);
 }
 
+void BM_sfmt_engine64_discard(benchmark::State &state) {
+    discard_from_copy<sfmt::engine64>(state);
+}
+
 void BM_mt19937_discard(benchmark::State &state) {
     discard_from_copy<std::mt19937>(state);
 }
@@ -156,6 +160,11 @@ struct register_jumps {
 } // namespace
 
 BENCHMARK(BM_sfmt_engine_discard)
+    ->Arg(1000000)
+    ->Arg(1000000000)
+    ->Arg(1000000000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sfmt_engine64_discard)
     ->Arg(1000000)
     ->Arg(1000000000)
     ->Arg(1000000000000)
