@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The README's test command, as a reader would paste it: installs what it
-# names, builds in build/ and runs the whole suite. As root (a fresh CI
+# names, builds in build-test/ and runs the whole suite. As root (a fresh CI
 # machine has no sudo) its sudo runs the command as it is, and its apt-get
 # takes its turn with the other steps' installations. A build's -j without a
 # number would start every compiler at once: it gets this step's share.
