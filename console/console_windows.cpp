@@ -69,9 +69,25 @@ void leave_key_mode() {
     }
 }
 
-// The console closes, or Ctrl+Break ends the process: the mode goes back
-// first, and the default handling (the end of the process) follows.
-BOOL WINAPI on_console_event(DWORD) {
+// Ctrl+C as an event rather than a key (sent by another program, or by a
+// console that takes it from a terminal's interrupt key, as Wine's does) is
+// the key it stands for: a press of code 3 put into the input, read in turn
+// like any other. The console closing, or Ctrl+Break, ends the process: the
+// mode goes back first, and the default handling follows.
+BOOL WINAPI on_console_event(DWORD event) {
+    if (event == CTRL_C_EVENT && keys.held) {
+        INPUT_RECORD press = {};
+        press.EventType = KEY_EVENT;
+        press.Event.KeyEvent.bKeyDown = TRUE;
+        press.Event.KeyEvent.wRepeatCount = 1;
+        press.Event.KeyEvent.wVirtualKeyCode = 'C';
+        press.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+        press.Event.KeyEvent.uChar.UnicodeChar = KEY_CTRL_C;
+        DWORD written = 0;
+        if (WriteConsoleInputW(keys.input, &press, 1, &written) && written == 1) {
+            return TRUE;
+        }
+    }
     leave_key_mode();
     return FALSE;
 }

@@ -6,7 +6,9 @@
 // may leave it; with "inject=U,U,..." it first puts key presses of those
 // UTF-16 units (in hexadecimal) into its console's input itself, where a
 // unit written as alt+DIGITS=U is typed as an Alt code: Alt held, the
-// digits on the keypad, and U given with the release of Alt. Started by
+// digits on the keypad, and U given with the release of Alt; with
+// "ctrl-c-event" it first raises a Ctrl+C console event, as another program
+// or a terminal's interrupt key may. Started by
 // key_read_test in a pseudo console whose input the test writes.
 #include "console.h"
 
@@ -107,7 +109,8 @@ void inject_characters(const char *units) {
 
 int main(int argc, char **argv) {
     if (argc < 3) {
-        fputs("usage: key_codes_child <count> <file> [vt-input | inject=U,U,...]\n", stderr);
+        fputs("usage: key_codes_child <count> <file> [vt-input | inject=U,U,... | ctrl-c-event]\n",
+              stderr);
         return 2;
     }
     const int count = atoi(argv[1]);
@@ -127,6 +130,10 @@ int main(int argc, char **argv) {
     }
     mode_before = input_mode();
     atexit(write_whether_restored);
+    if (argc > 3 && strcmp(argv[3], "ctrl-c-event") == 0) {
+        console_start();
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    }
     fputs("waiting:", codes);
     fflush(codes);
     for (int i = 0; i < count; ++i) {

@@ -60,6 +60,8 @@ const key_case KEY_CASES[] = {
     // A character beyond the keyboard's, pasted as two Alt codes, one for
     // each half of its UTF-16 pair.
     {"emoji_pasted_as_two_alt_codes", "", "63 97", true, "inject=alt+55357=D83D,alt+56832=DE00,61"},
+    // A Ctrl+C that comes as a console event is the key 3, not the end.
+    {"ctrl_c_event_is_a_key", "", "3", true, "ctrl-c-event"},
     // Virtual-terminal input is turned off while the game reads keys, so F2
     // is a key event and not ESC O Q, whose Q would quit.
     {"f2_with_virtual_terminal_input_left_on", "\x1bOQ", "0 60", true, "vt-input"},
