@@ -23,8 +23,12 @@ const char *requested_locale() {
 
 } // namespace
 
+// The names of Shift_JIS and of the sets built on it, whose terminals take
+// the same two-byte codes: glibc's SHIFT_JISX0213 charmap, and the PC
+// variant (code page 932) under the names of Windows, Java and Solaris.
 bool names_shift_jis(const char *codeset) {
-    static const char *const NAMES[] = {"shiftjis", "sjis", "cp932", "windows31j", "mskanji"};
+    static const char *const NAMES[] = {"shiftjis", "sjis",       "shiftjisx0213", "cp932",
+                                        "ms932",    "windows31j", "mskanji",       "pck"};
     char folded[32];
     size_t length = 0;
     for (const char *c = codeset; *c != '\0' && *c != '@'; c++) {

@@ -272,6 +272,8 @@ const locale_case UNINSTALLED_LOCALES[] = {
      {"LOCPATH=/nonexistent", "LC_ALL=", "LC_CTYPE=ja_JP.Shift_JIS@x", "LANG=C.UTF-8"},
      true},
     {"cp932_lang", {"LOCPATH=/nonexistent", "LC_ALL=", "LANG=ja_JP.cp932"}, true},
+    {"shift_jisx0213", {"LOCPATH=/nonexistent", "LC_ALL=ja_JP.SHIFT_JISX0213"}, true},
+    {"solaris_pck", {"LOCPATH=/nonexistent", "LC_ALL=ja_JP.PCK"}, true},
     {"utf8", {"LOCPATH=/nonexistent", "LC_ALL=ja_JP.UTF-8"}, false},
     {"euc_jp", {"LOCPATH=/nonexistent", "LC_ALL=ja_JP.eucJP"}, false},
     {"no_character_set", {"LOCPATH=/nonexistent", "LC_ALL=ja_JP"}, false},
