@@ -16,7 +16,8 @@
 //
 // The console keeps the Ctrl+C of a key typed ahead for the process whose
 // input mode is in force when the key arrives, so the key-reading mode is
-// entered at the first read and held until the process ends, as on POSIX;
+// entered at the start (console_start, or else the first call) and held
+// until the process ends, as on POSIX;
 // every way out puts the saved mode back (console_exit, a failure, the
 // console's close and break events).
 #include "console.h"
