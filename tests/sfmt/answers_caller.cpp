@@ -35,25 +35,35 @@ static bool refused(Make make) {
 }
 
 // A NaN parameter is refused with every flag, -ffinite-math-only (in
-// -Ofast) too, under which a comparison may not see it.
+// -Ofast) too, under which a comparison may not see it. Read at run time,
+// so that no build folds it.
+static volatile double nan_parameter = std::numeric_limits<double>::quiet_NaN();
+
 static bool nan_parameters_are_refused() {
-    volatile double nan = std::numeric_limits<double>::quiet_NaN();
-    const double n = nan;
-    const float f = static_cast<float>(n);
-    return refused([&] {
-               sfmt::normal_distribution<double>{0, n};
-           }) &&
-           refused([&] {
-               sfmt::normal_distribution<float>{0, f};
-           }) &&
-           refused([&] { sfmt::exponential_distribution<double>{n}; }) &&
-           refused([&] { sfmt::exponential_distribution<float>{f}; }) &&
-           refused([&] { sfmt::bernoulli_distribution{n}; }) && refused([&] {
-               sfmt::uniform_real_distribution<double>{0, n};
-           }) &&
-           refused([&] {
-               sfmt::uniform_real_distribution<double>{n, 1};
-           });
+    typedef void (*make)();
+    const make makes[] = {
+        [] {
+            sfmt::normal_distribution<double>{0, nan_parameter};
+        },
+        [] {
+            sfmt::normal_distribution<float>{0, static_cast<float>(nan_parameter)};
+        },
+        [] { sfmt::exponential_distribution<double>{nan_parameter}; },
+        [] { sfmt::exponential_distribution<float>{static_cast<float>(nan_parameter)}; },
+        [] { sfmt::bernoulli_distribution{nan_parameter}; },
+        [] {
+            sfmt::uniform_real_distribution<double>{0, nan_parameter};
+        },
+        [] {
+            sfmt::uniform_real_distribution<double>{nan_parameter, 1};
+        },
+    };
+    for (const make m : makes) {
+        if (!refused(m)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int main() {
