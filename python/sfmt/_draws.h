@@ -4,11 +4,25 @@
  * which is what a loop of such calls waits on); at an odd position, where
  * that call would stop, it is two 32-bit draws. The values are the same
  * either way: two outputs, the first as the low half, and for a double
- * exactly sfmt_generator_next_double. */
+ * exactly sfmt_generator_next_double.
+ *
+ * Each draw tests first whether it is the common case (the values lie in
+ * the current block, at an even position for two) and hands every other
+ * case to a function apart. The library's inline draws renew the block in
+ * line, which is right inside a loop; called through a pointer, the call
+ * they keep in line makes every draw build a stack frame around it, which
+ * numpy's loops then pay on every value. After the test the compiler knows
+ * that the inline draw does not renew, and leaves its renewal out. */
 #ifndef SFMT_PY_DRAWS_H
 #define SFMT_PY_DRAWS_H
 
 #include <SFMT.h>
+
+#if defined(__GNUC__)
+#define SFMT_PY_NOINLINE __attribute__((noinline))
+#else
+#define SFMT_PY_NOINLINE
+#endif
 
 /* Whether an odd number of outputs of the current block has been drawn. The
  * read position is the record's own, private to the library's tree, which
@@ -18,12 +32,25 @@ static int sfmt_py_odd(const sfmt_generator *g) {
     return g->idx_from_end % 2 != 0;
 }
 
-static uint32_t sfmt_py_next32(void *state) {
-    return sfmt_generator_next32((sfmt_generator *)state);
+/* Whether the next two outputs are in the current block, the first at an
+ * even position. */
+static int sfmt_py_pair_ready(const sfmt_generator *g) {
+    return g->idx_from_end != 0 && !sfmt_py_odd(g);
 }
 
-static uint64_t sfmt_py_next64(void *state) {
+static SFMT_PY_NOINLINE uint32_t sfmt_py_next32_renewing(sfmt_generator *g) {
+    return sfmt_generator_next32(g);
+}
+
+static uint32_t sfmt_py_next32(void *state) {
     sfmt_generator *g = (sfmt_generator *)state;
+    if (SFMT_PRIVATE_UNLIKELY(g->idx_from_end == 0)) {
+        return sfmt_py_next32_renewing(g);
+    }
+    return sfmt_generator_next32(g);
+}
+
+static SFMT_PY_NOINLINE uint64_t sfmt_py_next64_apart(sfmt_generator *g) {
     if (sfmt_py_odd(g)) {
         const uint64_t low = sfmt_generator_next32(g);
         return low | (uint64_t)sfmt_generator_next32(g) << 32;
@@ -31,21 +58,22 @@ static uint64_t sfmt_py_next64(void *state) {
     return sfmt_generator_next64(g);
 }
 
-#if defined(__GNUC__)
-#define SFMT_PY_NOINLINE __attribute__((noinline))
-#else
-#define SFMT_PY_NOINLINE
-#endif
+static uint64_t sfmt_py_next64(void *state) {
+    sfmt_generator *g = (sfmt_generator *)state;
+    if (SFMT_PRIVATE_UNLIKELY(!sfmt_py_pair_ready(g))) {
+        return sfmt_py_next64_apart(g);
+    }
+    return sfmt_generator_next64(g);
+}
 
-/* Apart, so that the even case saves no registers for the odd one's calls. */
-static SFMT_PY_NOINLINE double sfmt_py_next_double_odd(sfmt_generator *g) {
+static SFMT_PY_NOINLINE double sfmt_py_next_double_apart(sfmt_generator *g) {
     return sfmt_generator_next_double(g);
 }
 
 static double sfmt_py_next_double(void *state) {
     sfmt_generator *g = (sfmt_generator *)state;
-    if (sfmt_py_odd(g)) {
-        return sfmt_py_next_double_odd(g);
+    if (SFMT_PRIVATE_UNLIKELY(!sfmt_py_pair_ready(g))) {
+        return sfmt_py_next_double_apart(g);
     }
     {
         const uint64_t v = sfmt_generator_next64(g);
