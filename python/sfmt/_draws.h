@@ -20,6 +20,8 @@
 
 #if defined(__GNUC__)
 #define SFMT_PY_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define SFMT_PY_NOINLINE __declspec(noinline)
 #else
 #define SFMT_PY_NOINLINE
 #endif
