@@ -270,21 +270,8 @@ void sfmt_seed_array(const uint32_t *seed_words, int32_t seed_length) {
     sfmt_generator_seed_array(&sfmt_state, seed_words, seed_length);
 }
 
-uint32_t sfmt_next32(void) {
-    return sfmt_generator_next32(&sfmt_state);
-}
-
-uint64_t sfmt_next64(void) {
-    return sfmt_generator_next64(&sfmt_state);
-}
-
-double sfmt_next_double(void) {
-    return sfmt_generator_next_double(&sfmt_state);
-}
-
-float sfmt_next_float(void) {
-    return sfmt_generator_next_float(&sfmt_state);
-}
+// The process-wide draws as functions are in next32.cpp, next64.cpp,
+// next_double.cpp and next_float.cpp, each alone.
 
 void sfmt_fill32(uint32_t *array, int32_t size) {
     sfmt_generator_fill32(&sfmt_state, array, size);
