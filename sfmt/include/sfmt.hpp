@@ -817,9 +817,23 @@ inline bool is_nan(float x) {
     return (bits & 0x7fffffffU) > 0x7f800000U;
 }
 
+// Whether x is neither infinite nor a NaN, told by its bits as well.
+inline bool is_finite(double x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x7ff0000000000000ULL) != 0x7ff0000000000000ULL;
+}
+inline bool is_finite(float x) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x7f800000U) != 0x7f800000U;
+}
+
+// A parameter that is finite and > 0. An infinite one could not be read back
+// from the text that << writes for it.
 template <typename Real>
-bool is_positive(Real x) {
-    return !is_nan(x) && x > 0;
+bool is_finite_positive(Real x) {
+    return is_finite(x) && x > 0;
 }
 
 inline bool is_probability(double p) {
@@ -1121,14 +1135,15 @@ class uniform_real_distribution
 
 namespace detail {
 
-// The parameters of normal_distribution: stddev > 0.
+// The parameters of normal_distribution: mean finite, stddev finite and > 0.
+// A NaN mean would also make a distribution unequal to itself.
 template <typename RealType>
 class normal_param {
   public:
     typedef normal_distribution<RealType> distribution_type;
     explicit normal_param(RealType mean = 0, RealType stddev = 1) : mean_(mean), stddev_(stddev) {
-        if (!is_positive(stddev)) {
-            invalid("sfmt::normal_distribution: stddev must be > 0");
+        if (!is_finite(mean) || !is_finite_positive(stddev)) {
+            invalid("sfmt::normal_distribution: needs a finite mean and a finite stddev > 0");
         }
     }
     RealType mean() const {
@@ -1153,7 +1168,7 @@ class normal_param {
         values[1] = stddev_;
     }
     static bool from_text(const text_type *values, normal_param *p) {
-        if (is_positive(values[1])) {
+        if (is_finite(values[0]) && is_finite_positive(values[1])) {
             *p = normal_param(values[0], values[1]);
             return true;
         }
@@ -1210,14 +1225,14 @@ class normal_distribution
 
 namespace detail {
 
-// The parameter of exponential_distribution: lambda > 0.
+// The parameter of exponential_distribution: lambda finite and > 0.
 template <typename RealType>
 class exponential_param {
   public:
     typedef exponential_distribution<RealType> distribution_type;
     explicit exponential_param(RealType lambda = 1) : lambda_(lambda) {
-        if (!is_positive(lambda)) {
-            invalid("sfmt::exponential_distribution: lambda must be > 0");
+        if (!is_finite_positive(lambda)) {
+            invalid("sfmt::exponential_distribution: needs a finite lambda > 0");
         }
     }
     RealType lambda() const {
@@ -1238,7 +1253,7 @@ class exponential_param {
         values[0] = lambda_;
     }
     static bool from_text(const text_type *values, exponential_param *p) {
-        if (is_positive(values[0])) {
+        if (is_finite_positive(values[0])) {
             *p = exponential_param(values[0]);
             return true;
         }

@@ -48,6 +48,9 @@ static bool nan_parameters_are_refused() {
         [] {
             sfmt::normal_distribution<float>{0, static_cast<float>(nan_parameter)};
         },
+        [] {
+            sfmt::normal_distribution<double>{nan_parameter, 1};
+        },
         [] { sfmt::exponential_distribution<double>{nan_parameter}; },
         [] { sfmt::exponential_distribution<float>{static_cast<float>(nan_parameter)}; },
         [] { sfmt::bernoulli_distribution{nan_parameter}; },

@@ -692,9 +692,47 @@ TEST(Classes, RefuseParametersOutsideTheirDomains) {
     EXPECT_THROW(sfmt::uniform_real_distribution<double>(nan, 1), std::invalid_argument);
     EXPECT_THROW(sfmt::normal_distribution<double>(0, 0), std::invalid_argument);
     EXPECT_THROW(sfmt::normal_distribution<double>(0, nan), std::invalid_argument);
+    // Infinite parameters, which << would write as text that >> cannot read,
+    // and a NaN mean, which would make the distribution unequal to itself.
+    EXPECT_THROW(sfmt::normal_distribution<double>(0, inf), std::invalid_argument);
+    EXPECT_THROW(sfmt::normal_distribution<double>(-inf, 1), std::invalid_argument);
+    EXPECT_THROW(sfmt::normal_distribution<double>(nan, 1), std::invalid_argument);
+    EXPECT_THROW(sfmt::normal_distribution<float>(0, static_cast<float>(inf)),
+                 std::invalid_argument);
     EXPECT_THROW(sfmt::exponential_distribution<double>(-1), std::invalid_argument);
+    EXPECT_THROW(sfmt::exponential_distribution<double>{inf}, std::invalid_argument);
+    EXPECT_THROW(sfmt::exponential_distribution<float>(static_cast<float>(inf)),
+                 std::invalid_argument);
     EXPECT_THROW(sfmt::bernoulli_distribution(1.5), std::invalid_argument);
     EXPECT_THROW(sfmt::bernoulli_distribution{nan}, std::invalid_argument);
+}
+
+// Every parameter a constructor takes comes back from its text, the largest
+// and the subnormal ones too.
+template <typename D>
+void expect_text_round_trip(const D &d) {
+    std::stringstream text;
+    text << d;
+    D read;
+    text >> read;
+    EXPECT_FALSE(text.fail()) << text.str();
+    EXPECT_EQ(read, d) << text.str();
+}
+
+TEST(Classes, ExtremeParametersRoundTripThroughText) {
+    const double max = std::numeric_limits<double>::max();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const float max_float = std::numeric_limits<float>::max();
+    const float tiny_float = std::numeric_limits<float>::denorm_min();
+    expect_text_round_trip(sfmt::normal_distribution<double>(-max, max));
+    expect_text_round_trip(sfmt::normal_distribution<double>(-0.0, tiny));
+    expect_text_round_trip(sfmt::normal_distribution<float>(max_float, tiny_float));
+    expect_text_round_trip(sfmt::exponential_distribution<double>(tiny));
+    expect_text_round_trip(sfmt::exponential_distribution<double>(max));
+    expect_text_round_trip(sfmt::exponential_distribution<float>(tiny_float));
+    expect_text_round_trip(sfmt::uniform_real_distribution<double>(-max / 2, max / 2));
+    expect_text_round_trip(sfmt::uniform_real_distribution<double>(tiny, 2 * tiny));
+    expect_text_round_trip(sfmt::bernoulli_distribution(tiny));
 }
 
 TEST(Classes, EdgesOfTheirRanges) {
