@@ -37,6 +37,23 @@ grep -q "build the package from a checkout of the whole tree" "$work/copy.log" |
     exit 1
 }
 
+# Built where CFLAGS and LDFLAGS ask for fast math, the module still leaves
+# the process's arithmetic alone: importing it flushes no subnormal to zero.
+# (A copy of the tree, so that nothing of the build above is reused.)
+mkdir "$work/fast-math"
+cp -r "$root/python" "$root/sfmt" "$work/fast-math/"
+rm -rf "$work/fast-math/python/build" "$work/fast-math/python/sfmt.egg-info"
+/usr/bin/python3 -m venv --system-site-packages "$work/fast-math/venv"
+(cd "$work/fast-math" && CFLAGS="-O2 -Ofast -ffast-math" LDFLAGS="-Ofast -ffast-math" \
+    "$work/fast-math/venv/bin/python" -m pip install -q --no-build-isolation --no-deps ./python)
+(cd "$work" && "$work/fast-math/venv/bin/python" -c '
+import numpy
+tiny = numpy.array([1e-310])
+import sfmt
+# Told by the bits: with subnormals read as zero, a comparison would see none.
+assert (tiny * 1.0).view(numpy.uint64)[0] == tiny.view(numpy.uint64)[0], "subnormals flushed to zero"
+') || { echo "python: a fast-math build changed the process's arithmetic" >&2; exit 1; }
+
 cd "$work"
 # pytest's status 5 means it collected no test: a failure here too.
 status=0

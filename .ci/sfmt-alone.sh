@@ -53,4 +53,24 @@ for file in include/sfmt/SFMT.h lib/libsfmt.a lib/libsfmt.so.1 lib/cmake/sfmt/sf
     lib/pkgconfig/sfmt.pc share/man/man3/sfmt.3; do
     [[ -e $build/prefix/$file ]] || fail "the library alone did not install $file"
 done
+echo "==> the shared library built with fast-math flags"
+# Its users' arithmetic stays as it was: loading it flushes no subnormal to
+# zero, whatever CXXFLAGS and LDFLAGS it was built with.
+CXXFLAGS="-O2 -ffast-math" LDFLAGS="-Ofast -ffast-math" cmake -S "$root/sfmt" -B "$build/fast-math" \
+    -DCMAKE_BUILD_TYPE=Release -DSFMT_BUILD_SHARED=ON
+cmake --build "$build/fast-math" -j "$jobs" --target sfmt_shared
+cat >"$build/fast-math/subnormal.c" <<'PROGRAM'
+#include <SFMT.h>
+#include <stdio.h>
+int main(void) {
+    volatile double tiny = 2e-310;
+    const double half = tiny * 0.5;
+    printf("%s\n", sfmt_id_string());
+    return half != 0 ? 0 : 1;
+}
+PROGRAM
+gcc -I "$root/sfmt/include" "$build/fast-math/subnormal.c" -L "$build/fast-math" -lsfmt \
+    -o "$build/fast-math/subnormal"
+LD_LIBRARY_PATH="$build/fast-math" "$build/fast-math/subnormal" >/dev/null ||
+    fail "a program linked with the fast-math build of libsfmt.so flushes subnormal numbers to zero"
 echo "sfmt-alone: all checks passed"

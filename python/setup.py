@@ -18,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import sysconfig
+import tempfile
 
 import numpy
 from Cython.Build import cythonize
@@ -72,10 +73,15 @@ def library_sources():
     return sources
 
 
+def c_compiler():
+    """The C compiler setuptools takes, as a command: CC if set, else
+    Python's own."""
+    return shlex.split(os.environ.get("CC") or sysconfig.get_config_var("CC") or "cc")
+
+
 def compiler_macros():
     """The predefined macros of the C compiler that builds the extension."""
-    # The compiler setuptools takes: CC if set, else Python's own.
-    compiler = shlex.split(os.environ.get("CC") or sysconfig.get_config_var("CC") or "cc")
+    compiler = c_compiler()
     try:
         result = subprocess.run(compiler + ["-dM", "-E", "-x", "c", os.devnull],
                                 capture_output=True, text=True, check=True)
@@ -104,6 +110,21 @@ def lane_paths():
     return 1
 
 
+def compiler_accepts(flag):
+    """Whether the C compiler links a program with flag."""
+    compiler = c_compiler()
+    with tempfile.TemporaryDirectory() as folder:
+        source = pathlib.Path(folder, "probe.c")
+        source.write_text("int main(void) { return 0; }\n", encoding="ascii")
+        try:
+            result = subprocess.run(compiler + [flag, str(source), "-o", str(pathlib.Path(folder, "probe"))],
+                                    capture_output=True)
+        except OSError:
+            return False
+        return result.returncode == 0
+
+
+link_args = []
 if os.name == "nt":
     # Strict IEEE arithmetic: no contraction into fused multiply-adds.
     compile_args = ["/std:c++17", "/O2", "/fp:precise"]
@@ -114,6 +135,15 @@ else:
     compile_args = ["-std=c++17", "-O3", "-ffp-contract=off", "-fno-fast-math", "-fvisibility=hidden"]
     if re.match(r"^(i[3-6]86|x86|x86_64|amd64)$", os.uname().machine.lower()) and sys.maxsize < 2**32:
         compile_args += ["-msse2", "-mfpmath=sse"]
+    # setuptools links with CFLAGS and LDFLAGS too: with -ffast-math, -Ofast or
+    # -funsafe-math-optimizations among them, GCC would add start-up code
+    # that makes the whole Python process flush subnormal numbers to zero
+    # at import. The module never takes it: the negations undo the first and
+    # the last, a later -O level undoes -Ofast, and GCC 13 and later also
+    # take -mno-daz-ftz. These come last on the link line.
+    link_args = ["-O3", "-fno-fast-math", "-fno-unsafe-math-optimizations"]
+    if compiler_accepts("-mno-daz-ftz"):
+        link_args.append("-mno-daz-ftz")
 
 extension = Extension(
     "sfmt._sfmt",
@@ -124,6 +154,7 @@ extension = Extension(
     define_macros=[("NPY_NO_DEPRECATED_API", "NPY_1_7_API_VERSION"), ("SFMT_API", ""),
                    ("SFMT_LANE_PATHS", str(lane_paths()))],
     extra_compile_args=compile_args,
+    extra_link_args=link_args,
     # The headers the objects are compiled from: setuptools rebuilds a module
     # older than any of them, where it would compare the sources' times alone
     # and reinstall a stale build after a change to a private header.
