@@ -334,6 +334,32 @@ void check_shuffle(sfmt_generator &g, uint64_t n) {
                 n, least, most, expected, chi2, p, verdict(p));
 }
 
+// Reads text that is decimal digits alone, with no sign and no space, as a
+// number up to max (strtoull would take "-5" as 2^64 - 5 and cap an
+// overflow). Returns false for anything else.
+bool read_number(const char *text, uint64_t max, uint64_t *value) {
+    uint64_t n = 0;
+    if (*text == '\0') {
+        return false;
+    }
+    for (; *text != '\0'; text++) {
+        if (*text < '0' || *text > '9') {
+            return false;
+        }
+        const uint64_t digit = static_cast<uint64_t>(*text - '0');
+        if (n > (max - digit) / 10) {
+            return false;
+        }
+        n = n * 10 + digit;
+    }
+    *value = n;
+    return true;
+}
+
+// The values of one law are held at once, 8 bytes each: 10^9 of them take
+// 8 GB.
+constexpr uint64_t MOST_VALUES = 1000000000ULL;
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -341,15 +367,18 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: sfmt_distribution_stats [VALUES [SEED]]\n");
         return 2;
     }
-    char *end = nullptr;
-    const uint64_t n = argc > 1 ? std::strtoull(argv[1], &end, 10) : 100000000ULL;
-    if (argc > 1 && (*end != '\0' || n < 1000)) {
-        std::fprintf(stderr, "sfmt_distribution_stats: VALUES must be a number of at least 1000\n");
+    uint64_t n = 100000000ULL;
+    if (argc > 1 && (!read_number(argv[1], MOST_VALUES, &n) || n < 1000)) {
+        std::fprintf(stderr,
+                     "sfmt_distribution_stats: VALUES must be a number from 1000 to %" PRIu64 "\n",
+                     MOST_VALUES);
         return 2;
     }
-    const uint64_t seed = argc > 2 ? std::strtoull(argv[2], &end, 10) : 20261220ULL;
-    if (argc > 2 && *end != '\0') {
-        std::fprintf(stderr, "sfmt_distribution_stats: SEED must be a number\n");
+    uint64_t seed = 20261220ULL;
+    if (argc > 2 && !read_number(argv[2], UINT64_MAX, &seed)) {
+        std::fprintf(stderr,
+                     "sfmt_distribution_stats: SEED must be a number from 0 to %" PRIu64 "\n",
+                     UINT64_MAX);
         return 2;
     }
     std::printf("%" PRIu64 " values per check, seed %" PRIu64 "; check number c draws from "
