@@ -535,6 +535,11 @@ int main(int argc, char **argv) {
         std::printf("    },\n");
     }
     std::printf("};\n\n// clang-format on\n\n} // namespace sfmt_detail\n\n#endif\n");
+    // A header cut short by a full disk must not pass for a finished one.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "sfmt_jump_polynomials: cannot write the polynomials\n");
+        return 1;
+    }
     std::fprintf(stderr, "minimal polynomial of degree %d; checked on 16 fresh states\n", d);
     std::fprintf(stderr, "m = p q, p of degree %d, q = 0x%llx of degree %d\n", degree(rest),
                  static_cast<unsigned long long>(q[0]), degree(q));

@@ -119,5 +119,10 @@ int main(int argc, char **) {
     write_tables({"EXPONENTIAL", "exponential", "exp(-x)", exponential_f, exponential_inverse,
                   exponential_tail, 6, 9});
     std::printf("\n} // namespace sfmt_ziggurat\n// clang-format on\n\n#endif\n");
+    // A header cut short by a full disk must not pass for a finished one.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "sfmt_ziggurat_tables: cannot write the tables\n");
+        return 1;
+    }
     return 0;
 }
