@@ -8,10 +8,16 @@
 # else on the machine holds instead of failing at once.
 ci_apt_lock=${CI_APT_LOCK:-/tmp/tsukuru-ci-apt.lock}
 
+# Whether PACKAGE is installed: dpkg -s also answers for a package that was
+# removed and left its configuration files behind.
+package_installed() {
+    [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
+}
+
 install_missing() {
     local missing=() p
     for p in "$@"; do
-        dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+        package_installed "$p" || missing+=("$p")
     done
     [ "${#missing[@]}" -gt 0 ] || return 0
     if [ "$(id -u)" -ne 0 ]; then
@@ -24,7 +30,7 @@ install_missing() {
         # Another step may have installed some of them while this one waited.
         local still_missing=()
         for p in "${missing[@]}"; do
-            dpkg -s "$p" >/dev/null 2>&1 || still_missing+=("$p")
+            package_installed "$p" || still_missing+=("$p")
         done
         [ "${#still_missing[@]}" -gt 0 ] || exit 0
         local apt=(command apt-get -q -o DPkg::Lock::Timeout=600)

@@ -17,6 +17,10 @@ source "$(dirname "$0")/lib.sh"
 
 build=${VALGRIND_BUILD:-build-valgrind}
 shards=${VALGRIND_SHARDS:-$ci_jobs}
+if ! [[ $shards =~ ^[1-9][0-9]*$ ]]; then
+    echo "valgrind: VALGRIND_SHARDS must be a whole number of at least 1, not '$shards'" >&2
+    exit 2
+fi
 
 install_missing valgrind g++ cmake make libgtest-dev python3
 
