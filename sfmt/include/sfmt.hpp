@@ -1142,7 +1142,7 @@ class normal_param {
   public:
     typedef normal_distribution<RealType> distribution_type;
     explicit normal_param(RealType mean = 0, RealType stddev = 1) : mean_(mean), stddev_(stddev) {
-        if (!is_finite(mean) || !is_finite_positive(stddev)) {
+        if (!valid(mean, stddev)) {
             invalid("sfmt::normal_distribution: needs a finite mean and a finite stddev > 0");
         }
     }
@@ -1167,8 +1167,11 @@ class normal_param {
         values[0] = mean_;
         values[1] = stddev_;
     }
+    static bool valid(RealType mean, RealType stddev) {
+        return is_finite(mean) && is_finite_positive(stddev);
+    }
     static bool from_text(const text_type *values, normal_param *p) {
-        if (is_finite(values[0]) && is_finite_positive(values[1])) {
+        if (valid(values[0], values[1])) {
             *p = normal_param(values[0], values[1]);
             return true;
         }
