@@ -23,3 +23,15 @@ for arguments in "-5" "+5000" "99999999999999999999" "1000000001" "''" "999" "50
     fi
 done
 echo "stats-smoke: bad arguments refused"
+
+# --help is an answer, not an error; a report that cannot be written is one.
+"$program" --help | grep -q '^usage: sfmt_distribution_stats' || {
+    echo "stats-smoke: sfmt_distribution_stats --help gives no usage" >&2
+    exit 1
+}
+status=0
+"$program" 1000 >/dev/full 2>/dev/null || status=$?
+if [[ $status -ne 1 ]]; then
+    echo "stats-smoke: sfmt_distribution_stats ended with status $status writing to /dev/full" >&2
+    exit 1
+fi

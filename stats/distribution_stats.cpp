@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,15 @@ constexpr uint64_t MOST_VALUES = 1000000000ULL;
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: sfmt_distribution_stats [VALUES [SEED]]\n"
+                    "  VALUES: values per check, 1000 to %" PRIu64 " (default 100000000)\n"
+                    "  SEED: the seed of the checks' generators (default 20261220)\n"
+                    "Checks the library's distributions against their exact laws and prints\n"
+                    "the results as Markdown tables; status 1 when a p-value is below 1e-6.\n",
+                    MOST_VALUES);
+        return 0;
+    }
     if (argc > 3) {
         std::fprintf(stderr, "usage: sfmt_distribution_stats [VALUES [SEED]]\n");
         return 2;
@@ -404,5 +414,10 @@ int main(int argc, char **argv) {
 
     std::printf("\n%s\n",
                 any_failed ? "some p-value is below 1e-6" : "every p-value is above 1e-6");
+    // A report cut short must not pass for a finished one.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "sfmt_distribution_stats: cannot write the results\n");
+        return 1;
+    }
     return any_failed ? 1 : 0;
 }

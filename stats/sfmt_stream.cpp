@@ -25,16 +25,20 @@ sfmt_generator streams[MAX_STREAMS];
 uint32_t words[MAX_STREAMS][WORDS_PER_FILL];
 unsigned char bytes[MAX_STREAMS * WORDS_PER_FILL * 4];
 
-int usage(const char *problem) {
-    std::fprintf(stderr,
-                 "sfmt_stream: %s\n"
+void print_usage(std::FILE *to) {
+    std::fprintf(to,
                  "usage: sfmt_stream SEED [STREAMS]\n"
                  "  SEED: a decimal number from 0 to 4294967295\n"
                  "  STREAMS: how many streams of SEED to interleave, 1 to %d (default 1)\n"
                  "Writes the generator's 32-bit outputs for SEED to standard output as\n"
                  "raw little-endian words until the reader stops reading; with STREAMS,\n"
                  "one word of each of streams 0 to STREAMS - 1 in turn.\n",
-                 problem, MAX_STREAMS);
+                 MAX_STREAMS);
+}
+
+int usage(const char *problem) {
+    std::fprintf(stderr, "sfmt_stream: %s\n", problem);
+    print_usage(stderr);
     return 2;
 }
 
@@ -76,6 +80,10 @@ bool write_all(const unsigned char *data, size_t length) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        print_usage(stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (argc < 2 || argc > 3) {
         return usage(argc < 2 ? "missing SEED" : "too many arguments");
     }

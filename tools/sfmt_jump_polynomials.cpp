@@ -379,14 +379,15 @@ int print_linear_complexity() {
 
 int main(int argc, char **argv) {
     const bool complexity = argc == 2 && std::strcmp(argv[1], "--linear-complexity") == 0;
-    if (argc != 1 && !complexity) {
-        std::fprintf(stderr,
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if ((argc != 1 && !complexity) || help) {
+        std::fprintf(help ? stdout : stderr,
                      "usage: sfmt_jump_polynomials > sfmt/src/generated/jump_polynomials.h\n"
                      "       sfmt_jump_polynomials --linear-complexity\n"
                      "Finds the generator's minimal polynomial and writes the\n"
                      "library's jump constants to standard output; or measures the\n"
                      "linear complexity of single bits of the outputs.\n");
-        return 2;
+        return help ? 0 : 2;
     }
     if (complexity) {
         return print_linear_complexity();

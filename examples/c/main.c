@@ -59,5 +59,10 @@ int main(void) {
         printf("normal: %.6f, exponential: %.6f\n", sfmt_generator_normal(&g),
                sfmt_generator_exponential(&g));
     }
+    /* Output that could not be written is a failure, not a success. */
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "sfmt_example_c: cannot write the output\n");
+        return 1;
+    }
     return 0;
 }

@@ -50,5 +50,10 @@ int main() {
     std::uniform_int_distribution<int> standard_die(1, 6);
     std::printf("with the standard library's own algorithms: first card %d, a die %d\n", cards[0],
                 standard_die(wide));
+    // Output that could not be written is a failure, not a success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "sfmt_example_cpp: cannot write the output\n");
+        return 1;
+    }
     return 0;
 }

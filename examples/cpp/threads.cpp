@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -46,10 +47,11 @@ bool parse_threads(const char *text, int &threads) {
 
 int main(int argc, char **argv) {
     int threads = 4;
-    if (argc > 2 || (argc == 2 && !parse_threads(argv[1], threads))) {
-        std::fprintf(stderr, "usage: sfmt_example_threads [THREADS]\n"
-                             "  THREADS: worker threads, 1 to 256 (default: 4)\n");
-        return 2;
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (help || argc > 2 || (argc == 2 && !parse_threads(argv[1], threads))) {
+        std::fprintf(help ? stdout : stderr, "usage: sfmt_example_threads [THREADS]\n"
+                                             "  THREADS: worker threads, 1 to 256 (default: 4)\n");
+        return help ? 0 : 2;
     }
     std::vector<long long> per_unit(UNITS);
     std::vector<std::thread> workers;
@@ -69,5 +71,9 @@ int main(int argc, char **argv) {
     }
     std::printf("double sixes: %lld of %lld rolls\n", total,
                 static_cast<long long>(UNITS) * ROLLS_PER_UNIT);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "sfmt_example_threads: cannot write the output\n");
+        return 1;
+    }
     return 0;
 }

@@ -64,6 +64,11 @@ int main(int argc, char **argv) {
                     UNITS);
         std::fprintf(stderr, "(on %d rank%s)\n", ranks, ranks == 1 ? "" : "s");
     }
+    // Only rank 0 writes; a result it could not write is a failure.
+    const bool written = rank != 0 || (std::fflush(stdout) == 0 && !std::ferror(stdout));
+    if (!written) {
+        std::fprintf(stderr, "sfmt_example_mpi: cannot write the result\n");
+    }
     MPI_Finalize();
-    return 0;
+    return written ? 0 : 1;
 }

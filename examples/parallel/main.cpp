@@ -58,10 +58,12 @@ int main(int argc, char **argv) {
     if (threads < 1) {
         threads = 1;
     }
-    if (argc > 2 || (argc == 2 && !parse_threads(argv[1], threads))) {
-        std::fprintf(stderr, "usage: sfmt_example_parallel [THREADS]\n"
-                             "  THREADS: worker threads, 1 to 1024 (default: the processors)\n");
-        return 2;
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (help || argc > 2 || (argc == 2 && !parse_threads(argv[1], threads))) {
+        std::fprintf(help ? stdout : stderr,
+                     "usage: sfmt_example_parallel [THREADS]\n"
+                     "  THREADS: worker threads, 1 to 1024 (default: the processors)\n");
+        return help ? 0 : 2;
     }
 
     std::vector<std::uint64_t> hits(UNITS);
@@ -89,5 +91,9 @@ int main(int argc, char **argv) {
                 static_cast<unsigned long long>(total), static_cast<unsigned long long>(points),
                 UNITS);
     std::fprintf(stderr, "(on %d thread%s)\n", threads, threads == 1 ? "" : "s");
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "sfmt_example_parallel: cannot write the output\n");
+        return 1;
+    }
     return 0;
 }
