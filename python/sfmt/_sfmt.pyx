@@ -251,13 +251,20 @@ cdef class SFMT(BitGenerator):
         return self.state
 
     def __setstate__(self, state):
+        if isinstance(state, tuple):
+            state, attributes = state
+            self.__dict__.update(attributes)
         self.state = state
 
     def __reduce__(self):
         # Made again from its seed sequence, then given the state: the copy
         # keeps the sequence, and so spawns what the original would. The
         # third item stays the state dict, which numpy's Generator passes to
-        # the state setter when it is unpickled.
+        # the state setter when it is unpickled; a subclass with attributes
+        # of its own sends them along with it.
+        attributes = getattr(self, "__dict__", None)
+        if attributes:
+            return (type(self), (self._seed_seq,), (self.state, dict(attributes)))
         return (type(self), (self._seed_seq,), self.state)
 
     def random_raw(self, size=None, output=True):

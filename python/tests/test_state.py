@@ -39,6 +39,20 @@ def test_state_round_trips(drawn):
         assert numpy_draws(clone) == expected
 
 
+class Labelled(sfmt.SFMT):
+    pass
+
+
+def test_a_subclass_keeps_its_class_and_attributes():
+    g = Labelled(20261220)
+    g.random_uint32(7)
+    g.label = "run 3"
+    expected = numpy_draws(used(7))
+    for clone in (pickle.loads(pickle.dumps(g)), copy.deepcopy(g)):
+        assert type(clone) is Labelled and clone.label == "run 3"
+        assert numpy_draws(clone) == expected
+
+
 def test_a_pickled_numpy_generator_continues_where_it_was():
     rng = np.random.Generator(used(5))
     rng.random(3)
