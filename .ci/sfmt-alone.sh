@@ -11,7 +11,7 @@ root=$ci_root
 build=$root/build-sfmt-alone
 jobs=$ci_jobs
 
-install_missing cmake g++ gcc git
+install_missing cmake g++ gcc git g++-i686-linux-gnu util-linux
 
 fail() {
     echo "sfmt-alone: $*" >&2
@@ -53,6 +53,32 @@ for file in include/sfmt/SFMT.h lib/libsfmt.a lib/libsfmt.so.1 lib/cmake/sfmt/sf
     lib/pkgconfig/sfmt.pc share/man/man3/sfmt.3; do
     [[ -e $build/prefix/$file ]] || fail "the library alone did not install $file"
 done
+echo "==> the compiled paths follow the compiler's target, not the machine's uname"
+# lane_paths <build dir>: the SFMT_LANE_PATHS that the library's sources get.
+lane_paths() {
+    grep -o 'SFMT_LANE_PATHS=[0-9]' "$1/compile_commands.json" | sort -u
+}
+# configure <build dir> [command...]: cmake -S sfmt run by the command.
+configure() {
+    local dir=$1
+    shift
+    "$@" cmake -S "$root/sfmt" -B "$build/$dir" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+}
+configure x86-64 env
+configure x86-64-as-i686 setarch linux32
+configure i686 env CC=i686-linux-gnu-gcc CXX=i686-linux-gnu-g++
+configure i686-as-i686 setarch linux32 env CC=i686-linux-gnu-gcc CXX=i686-linux-gnu-g++
+[[ $(lane_paths "$build/x86-64") == SFMT_LANE_PATHS=2 ]] ||
+    fail "the x86-64 library is built with $(lane_paths "$build/x86-64"), not both vector paths"
+[[ $(lane_paths "$build/x86-64-as-i686") == SFMT_LANE_PATHS=2 ]] ||
+    fail "under a 32-bit personality the x86-64 library loses a path"
+for dir in i686 i686-as-i686; do
+    [[ $(lane_paths "$build/$dir") == SFMT_LANE_PATHS=1 ]] ||
+        fail "the i686 library ($dir) is built with $(lane_paths "$build/$dir"), not the 128-bit path alone"
+done
+grep -q -- '-mfpmath=sse' "$build/i686/compile_commands.json" ||
+    fail "the i686 library computes its real numbers without SSE2"
+
 echo "==> the shared library built with fast-math flags"
 # Its users' arithmetic stays as it was: loading it flushes no subnormal to
 # zero, whatever CXXFLAGS and LDFLAGS it was built with.
