@@ -26,7 +26,24 @@ stop_wine() {
 }
 trap stop_wine EXIT
 
+# The archive's times, and the PE time stamp that strip writes, are this
+# instant unless SOURCE_DATE_EPOCH fixes them; the commit's time makes the
+# archive the same for every build of it.
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]] && git rev-parse --git-dir >/dev/null 2>&1; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    export SOURCE_DATE_EPOCH
+fi
 cmake --workflow --preset windows-cross
+
+if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
+    echo "== the archive packed again later, with another umask, is the same"
+    cp "$archive" "$archive.first"
+    sleep 1
+    touch "$build/game/tsukuru.exe" "$build/sfmt/libsfmt.a"
+    (umask 0002 && cpack --preset windows-cross >"$build/repack.log")
+    cmp "$archive.first" "$archive" ||
+        { echo "windows: packing the same build twice gave two archives" >&2; exit 1; }
+fi
 
 echo "== the archive's contents"
 unpacked=$build/unpacked
