@@ -331,8 +331,11 @@ void fill_reals(sfmt_generator *g, double *out, size_t n) {
 // Whether below32 would reject any of count words: the low word of each
 // product is enough. With GCC on x86-64 Linux this and the next are also
 // compiled for AVX2, which does twice the products at once, and chosen when
-// the processor has it.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// the processor has it. Not under ThreadSanitizer: the choice is made by a
+// resolver that runs while the program is being loaded, before the
+// sanitizer's run-time is ready, and the program would crash before main.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) &&       \
+    !defined(__SANITIZE_THREAD__)
 #define SFMT_ALSO_AVX2 __attribute__((target_clones("avx2", "default")))
 #else
 #define SFMT_ALSO_AVX2

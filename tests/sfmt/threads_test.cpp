@@ -1,12 +1,14 @@
 // One engine per thread: each thread's draws are those of its engine alone,
 // whatever the other threads do at the same time, so a result made of work
-// units is the same for every number of threads. Run under ThreadSanitizer
-// in CI.
+// units is the same for every number of threads. The same for the C
+// distributions on generators of their own. Run under ThreadSanitizer in CI.
 #include "sfmt.hpp"
+#include "sfmt_random.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -27,7 +29,17 @@ uint64_t unit_sum(int unit) {
             sum += block.back();
         }
     }
-    return sum;
+    // The distributions' bulk paths, which pick their code for the
+    // processor, and a real value by its bits.
+    sfmt_generator g;
+    sfmt_generator_seed_key(&g, 20261220U, static_cast<uint64_t>(unit));
+    std::vector<uint32_t> dice(1000);
+    sfmt_generator_fill_below32(&g, dice.data(), dice.size(), 6);
+    std::vector<double> normals(1000);
+    sfmt_generator_fill_normal(&g, normals.data(), normals.size());
+    uint64_t bits = 0;
+    std::memcpy(&bits, &normals.back(), sizeof bits);
+    return sum + dice.back() + bits;
 }
 
 std::vector<uint64_t> run(int threads) {
