@@ -234,7 +234,9 @@ cdef class SFMT(BitGenerator):
         numpy.random.RandomState insists on. Setting it loads such a dict
         (sfmt_generator_load), taking the words from 'words', or from
         'state' when the dict has only that; a dict that is not the state of
-        a seeded generator raises ValueError and changes nothing."""
+        a seeded generator raises ValueError and changes nothing. A pickled
+        subclass's dict also holds its attributes under 'attributes', which
+        setting it gives the subclass."""
         cdef cnp.ndarray words = np.empty(SFMT_SAVED_WORDS, np.uint32)
         with self.lock:
             sfmt_generator_save(self.rng, <uint32_t *>cnp.PyArray_DATA(words))
@@ -246,26 +248,30 @@ cdef class SFMT(BitGenerator):
         with self.lock:
             if sfmt_generator_load(self.rng, <const uint32_t *>cnp.PyArray_DATA(words)) != 0:
                 raise ValueError("state: the generator refuses these words")
+        # A pickled subclass's own attributes, which __reduce__ puts beside
+        # the words; numpy's Generator hands its bit generator's pickled
+        # state to this setter, not to __setstate__.
+        attributes = value.get("attributes")
+        if isinstance(attributes, dict) and hasattr(self, "__dict__"):
+            self.__dict__.update(attributes)
 
     def __getstate__(self):
         return self.state
 
     def __setstate__(self, state):
-        if isinstance(state, tuple):
-            state, attributes = state
-            self.__dict__.update(attributes)
         self.state = state
 
     def __reduce__(self):
         # Made again from its seed sequence, then given the state: the copy
         # keeps the sequence, and so spawns what the original would. The
-        # third item stays the state dict, which numpy's Generator passes to
-        # the state setter when it is unpickled; a subclass with attributes
-        # of its own sends them along with it.
+        # third item stays a state dict, which numpy's Generator passes to
+        # the state setter when it is unpickled; a subclass's own attributes
+        # go in it under 'attributes'.
+        state = self.state
         attributes = getattr(self, "__dict__", None)
         if attributes:
-            return (type(self), (self._seed_seq,), (self.state, dict(attributes)))
-        return (type(self), (self._seed_seq,), self.state)
+            state["attributes"] = dict(attributes)
+        return (type(self), (self._seed_seq,), state)
 
     def random_raw(self, size=None, output=True):
         """random_raw(size=None, output=True)

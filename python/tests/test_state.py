@@ -48,7 +48,11 @@ def test_a_subclass_keeps_its_class_and_attributes():
     g.random_uint32(7)
     g.label = "run 3"
     expected = numpy_draws(used(7))
-    for clone in (pickle.loads(pickle.dumps(g)), copy.deepcopy(g)):
+    rng = np.random.Generator(g)
+    clones = [pickle.loads(pickle.dumps(g)), copy.deepcopy(g)]
+    # numpy's Generator pickles its bit generator's state in a way of its own.
+    clones += [c.bit_generator for c in (pickle.loads(pickle.dumps(rng)), copy.deepcopy(rng))]
+    for clone in clones:
         assert type(clone) is Labelled and clone.label == "run 3"
         assert numpy_draws(clone) == expected
 
