@@ -10,7 +10,7 @@ source "$(dirname "$0")/lib.sh"
 
 root=$ci_root
 build=${TSUKURU_PKG_BUILD_DIR:-$root/build-pkg}
-install_missing cmake g++ gcc binutils pkg-config
+install_missing cmake g++ gcc clang binutils pkg-config
 
 work=$(mktemp -d /tmp/tsukuru-install.XXXXXX)
 cleanup() {
@@ -90,13 +90,14 @@ build_example() {
     }
 }
 
-# build_c_with_pkg_config <output> [flag...]: the C example built by cc alone,
-# with the flags of whichever sfmt.pc pkg-config finds, and any given after.
+# build_c_with_pkg_config <output> [flag...]: the C example built by cc (or
+# $CC) alone, with the flags of whichever sfmt.pc pkg-config finds, and any
+# given after.
 build_c_with_pkg_config() {
     local output=$1
     shift
     # shellcheck disable=SC2046 # the flags are meant to split into words
-    cc -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$output" "$root/examples/c/main.c" \
+    "${CC:-cc}" -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$output" "$root/examples/c/main.c" \
         $(pkg-config --cflags --libs sfmt) "$@"
 }
 
@@ -168,6 +169,11 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 build_c_with_pkg_config "$work/example-c-pc" -Wl,-rpath,"$(pkg-config --variable=libdir sfmt)"
 "$work/example-c-pc" >"$work/example-c-pc.out"
 cmp "$work/example-c.out" "$work/example-c-pc.out" || fail "pkg-config build prints other values"
+# Another compiler, the same values: nothing in the example is left to the
+# compiler's choice (such as the order of a call's arguments).
+CC=clang build_c_with_pkg_config "$work/example-c-clang" -Wl,-rpath,"$(pkg-config --variable=libdir sfmt)"
+"$work/example-c-clang" >"$work/example-c-clang.out"
+cmp "$work/example-c.out" "$work/example-c-clang.out" || fail "the clang build prints other values"
 [[ $(pkg-config --modversion sfmt) == "$version" ]] || fail "sfmt.pc has the wrong version"
 unset PKG_CONFIG_PATH
 

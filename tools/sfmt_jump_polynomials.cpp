@@ -372,6 +372,10 @@ int print_linear_complexity() {
                         static_cast<unsigned>(seed), output_bit_complexity(seed, bit));
         }
     }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "sfmt_jump_polynomials: cannot write the complexities\n");
+        return 1;
+    }
     return 0;
 }
 

@@ -45,6 +45,7 @@ int main(void) {
     {
         sfmt_generator g;
         int deck[52];
+        double normal, exponential;
         sfmt_generator_seed(&g, 20261220);
         printf("dice:");
         for (i = 0; i < 8; ++i) {
@@ -56,8 +57,11 @@ int main(void) {
         }
         sfmt_generator_shuffle(&g, deck, 52, sizeof deck[0]);
         printf("top of the deck: %d %d %d\n", deck[0], deck[1], deck[2]);
-        printf("normal: %.6f, exponential: %.6f\n", sfmt_generator_normal(&g),
-               sfmt_generator_exponential(&g));
+        /* One draw after the other: the order in which a call's arguments
+         * are evaluated is the compiler's choice. */
+        normal = sfmt_generator_normal(&g);
+        exponential = sfmt_generator_exponential(&g);
+        printf("normal: %.6f, exponential: %.6f\n", normal, exponential);
     }
     /* Output that could not be written is a failure, not a success. */
     if (fflush(stdout) != 0 || ferror(stdout)) {
