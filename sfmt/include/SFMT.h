@@ -182,8 +182,9 @@ static inline float sfmt_generator_next_float(sfmt_generator *g);
  * commutes with drawing, and advancing by a then by b is advancing by
  * a + b. A short advance renews the state block by block; a long one (where
  * one jump is the quicker) jumps: it works out x^n modulo the generator's
- * minimal polynomial and applies that to the state, in a time that does not
- * grow with n, with no allocation and about 32 KiB of stack. Returns 0; on an unseeded
+ * minimal polynomial and applies that to the state, in a time that grows
+ * with the number of bits of n, not with n (milliseconds for any n), with
+ * no allocation and about 32 KiB of stack. Returns 0; on an unseeded
  * generator returns nonzero and leaves it unchanged. */
 SFMT_API int sfmt_generator_advance(sfmt_generator *g, uint64_t n);
 

@@ -9,7 +9,8 @@
 // own, nothing is allocated.
 //
 //   sfmt::engine e(s)     the outputs of sfmt_seed(s) then sfmt_next32()
-//   sfmt::engine64 e(s)   the outputs of sfmt_seed(s) then sfmt_next64()
+//   sfmt::engine64 e(s)   for s below 2^32, the outputs of sfmt_seed(s) then
+//                         sfmt_next64(); a larger s seeds from its halves
 //   sfmt::engine::keyed(s, k), sfmt::engine64::keyed(s, k)
 //                         the generator of sfmt_generator_seed_key(g, s, k)
 //
@@ -337,8 +338,8 @@ class basic_engine {
         advance(n);
     }
 
-    // The same as discard(n), for any n below 2^64, in a time that does not
-    // grow with n.
+    // The same as discard(n), for any n below 2^64, in a time that grows with
+    // the number of bits of n, not with n.
     void advance(unsigned long long n) {
         width::advance(generator_, n);
     }
@@ -472,7 +473,8 @@ typedef basic_engine<64> engine64;
 // position, which is where engine64 always stands.
 //
 // Parameters outside the standard's preconditions (a > b, sd <= 0,
-// lambda <= 0, p outside [0, 1], an infinite b - a) throw
+// lambda <= 0, p outside [0, 1], a b - a that is infinite in double, where
+// the real values are computed, so that float takes any finite a <= b) throw
 // std::invalid_argument; >> sets failbit on them. The real distributions
 // take float and double (long double differs between platforms).
 
