@@ -363,7 +363,9 @@ TEST(Bulk, Generate64IsPairsOfSingleDrawsAlsoAtOddPositions) {
 }
 
 TEST(Bulk, FillBelow32IsSingleCalls) {
-    for (const uint32_t bound : {0U, 1U, 6U, 2147483649U, 4294967295U}) {
+    // 3 * 2^30: its threshold is 2^30, which a product's low word meets
+    // exactly for a quarter of all words; rejecting those too is a fault.
+    for (const uint32_t bound : {0U, 1U, 6U, 2147483649U, 3221225472U, 4294967295U}) {
         SCOPED_TRACE("bound " + std::to_string(bound));
         expect_bulk_is_singles<uint32_t>(
             [bound](sfmt_generator *g, uint32_t *out, size_t n) {
@@ -471,6 +473,27 @@ TEST(Reals, ExponentialHasTheStandardExponentialsMomentsAndTail) {
     EXPECT_NEAR(m.third, 2, 0.1);
     // e^-R of 10^6 values lie in the tail.
     EXPECT_NEAR(beyond_r, 453.6, 5 * std::sqrt(453.6));
+}
+
+// A value whose first two attempts both fall in the tail is R further on
+// twice over: beyond 2R, about twice in 10^7 values, so no sample above
+// sees one. The words are those of value 2891926 after seeding 5489.
+TEST(Reals, ExponentialCanPassThroughTheTailTwice) {
+    struct script {
+        const uint32_t *words;
+        int used;
+    };
+    static const uint32_t words[] = {0x642afc00, 0xee9e18a2, 0xcd973700,
+                                     0xf5b43339, 0xf890cdcb, 0x23c4eea1};
+    script s{words, 0};
+    const double x = sfmt_private_exponential_of(
+        [](void *source) -> uint32_t {
+            script &t = *static_cast<script *>(source);
+            return t.used < 6 ? t.words[t.used++] : (t.used++, 0U);
+        },
+        &s);
+    EXPECT_EQ(x, 0x1.f05587d1dcb5ep+3);
+    EXPECT_EQ(s.used, 6);
 }
 
 // ---- The C++ classes ------------------------------------------------------------

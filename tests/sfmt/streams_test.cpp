@@ -76,6 +76,17 @@ TEST_P(StreamsFrom, AddUpAndCommuteWithDrawing) {
 INSTANTIATE_TEST_SUITE_P(Starts, StreamsFrom, testing::ValuesIn(every_kind_of_start()),
                          case_name());
 
+// A stream is 2^128 outputs, 256 more than a whole number of blocks: the read
+// position moves as that many draws would move it, which the sums and
+// commutations above cannot see.
+TEST(Streams, MoveTheReadPositionAsTheirDrawsWould) {
+    for (const uint64_t k : {1U, 2U, 3U}) {
+        sfmt_generator g = seeded(1, 0);
+        ASSERT_EQ(sfmt_generator_advance_streams(&g, k), 0);
+        EXPECT_EQ(saved(g)[624], 256 * k % 624) << k << " streams";
+    }
+}
+
 // The comb gives the same streams as the fastest product.
 TEST(Streams, CombProductsGiveTheSameStreams) {
     sfmt_generator fastest = seeded(4, 0);
