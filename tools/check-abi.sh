@@ -21,15 +21,21 @@ grep -q '\.debug_info' <<<"$sections" ||
     { echo "check-abi: $library has no debug information (build it with -g)" >&2; exit 1; }
 
 echo "abidiff $baseline $library"
+# abidiff's status is a set of bits: 1 an error, 2 a usage error, 4 a change
+# of the ABI, 8 a change that breaks callers.
 status=0
 abidiff "$baseline" "$library" || status=$?
-if [[ $status -ne 0 && $status -ne 4 ]]; then
+if ((status & 3)); then
     echo "check-abi: abidiff failed (status $status)" >&2
     exit 1
 fi
 # Without the additions, any change left is one that breaks callers.
 status=0
 abidiff --no-added-syms "$baseline" "$library" >/dev/null || status=$?
+if ((status & 3)); then
+    echo "check-abi: abidiff failed (status $status)" >&2
+    exit 1
+fi
 if [[ $status -ne 0 ]]; then
     echo "check-abi: libsfmt.so.1 is not compatible with the baseline (abidiff status $status)" >&2
     exit 1
