@@ -365,6 +365,16 @@ int output_bit_complexity(uint32_t seed, int bit) {
     return degree(minimal_polynomial(sequence));
 }
 
+// Whether standard output took everything written to it; says what was lost
+// when it did not, so that a cut-off output never passes for a whole one.
+bool written(const char *what) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "sfmt_jump_polynomials: cannot write %s\n", what);
+        return false;
+    }
+    return true;
+}
+
 int print_linear_complexity() {
     for (const uint32_t seed : {4357U, 20261220U}) {
         for (const int bit : {0, 31}) {
@@ -372,11 +382,7 @@ int print_linear_complexity() {
                         static_cast<unsigned>(seed), output_bit_complexity(seed, bit));
         }
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "sfmt_jump_polynomials: cannot write the complexities\n");
-        return 1;
-    }
-    return 0;
+    return written("the complexities") ? 0 : 1;
 }
 
 } // namespace
@@ -541,8 +547,7 @@ int main(int argc, char **argv) {
     }
     std::printf("};\n\n// clang-format on\n\n} // namespace sfmt_detail\n\n#endif\n");
     // A header cut short by a full disk must not pass for a finished one.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "sfmt_jump_polynomials: cannot write the polynomials\n");
+    if (!written("the polynomials")) {
         return 1;
     }
     std::fprintf(stderr, "minimal polynomial of degree %d; checked on 16 fresh states\n", d);
