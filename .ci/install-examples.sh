@@ -101,14 +101,6 @@ build_c_with_pkg_config() {
         $(pkg-config --cflags --libs sfmt) "$@"
 }
 
-# fails_on_a_full_disk <program> [argument...]: output that cannot be written
-# must end the program with status 1, not pass for a finished run.
-fails_on_a_full_disk() {
-    local status=0
-    "$@" >/dev/full 2>/dev/null || status=$?
-    [ "$status" -eq 1 ] || fail "$(basename "$1") ended with status $status writing to /dev/full"
-}
-
 # same_for_any_thread_count <program>: runs it with 1, 2 and 8 threads; the
 # output (in $work/<name>-1.out) must not change. Bad thread counts end
 # with status 2.
@@ -133,7 +125,7 @@ same_for_any_thread_count() {
     "$program" 1 2 >/dev/null 2>&1 || status=$?
     [ "$status" -eq 2 ] || fail "$name takes two arguments (status $status)"
     "$program" --help | grep -q "^usage: $name \[THREADS\]" || fail "$name --help gives no usage"
-    fails_on_a_full_disk "$program" 2
+    ci_fails_on_a_full_disk "$program" 2
 }
 
 step "C example with CMake, C only"
@@ -146,13 +138,13 @@ grep -q 'Building C object' "$work/example-c.log" || fail "the C example was not
 grep -q 'Linking C executable' "$work/example-c.log" || fail "the C example was not linked as C"
 "$work/example-c/sfmt_example_c" | tee "$work/example-c.out"
 grep -qx "$id_string" "$work/example-c.out" || fail "the C example did not print the id string"
-fails_on_a_full_disk "$work/example-c/sfmt_example_c"
+ci_fails_on_a_full_disk "$work/example-c/sfmt_example_c"
 
 step "C++ example with CMake"
 build_example example-cpp CXX "$root/examples/cpp" "$prefix/lib/cmake/sfmt" "$prefix"
 "$work/example-cpp/sfmt_example_cpp" | tee "$work/example-cpp.out"
 grep -q '^shuffled:' "$work/example-cpp.out" || fail "the C++ example did not shuffle"
-fails_on_a_full_disk "$work/example-cpp/sfmt_example_cpp"
+ci_fails_on_a_full_disk "$work/example-cpp/sfmt_example_cpp"
 # One engine per thread: the same result for any number of threads.
 same_for_any_thread_count "$work/example-cpp/sfmt_example_threads"
 

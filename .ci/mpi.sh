@@ -60,9 +60,7 @@ grep -q '^pi is about 3\.14' "$build/cpp-1.out" || fail "the example did not est
 "$build/example-tree/sfmt_example_mpi" >"$build/cpp-tree.out"
 cmp "$build/cpp-1.out" "$build/cpp-tree.out" || fail "the tree's build prints another result"
 # A result that cannot be written fails the run, not only the line.
-status=0
-"$build/example-tree/sfmt_example_mpi" >/dev/full 2>/dev/null || status=$?
-[ "$status" -eq 1 ] || fail "the example ended with status $status writing to /dev/full"
+ci_fails_on_a_full_disk "$build/example-tree/sfmt_example_mpi"
 
 # The Python package from a copy of the two folders it builds from: the
 # python step may be building in python/build at the same time.

@@ -29,9 +29,4 @@ echo "stats-smoke: bad arguments refused"
     echo "stats-smoke: sfmt_distribution_stats --help gives no usage" >&2
     exit 1
 }
-status=0
-"$program" 1000 >/dev/full 2>/dev/null || status=$?
-if [[ $status -ne 1 ]]; then
-    echo "stats-smoke: sfmt_distribution_stats ended with status $status writing to /dev/full" >&2
-    exit 1
-fi
+ci_fails_on_a_full_disk "$program" 1000
