@@ -2,7 +2,9 @@
 // part along the factor of degree 19937 of the minimal polynomial is zero
 // repeats after a few outputs, and the load refuses it, however it is made;
 // every state that seeding, drawing, filling, advancing and loading reach is
-// taken, and so is a good state whose certification parity is even.
+// taken, and so is a good state whose certification parity is even, and
+// those that q(T) takes to lanes whose low, or high, 64-bit halves are all
+// zero.
 #include "SFMT.h"
 #include "reference_sfmt.h"
 #include "sfmt.hpp"
@@ -13,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -181,6 +184,20 @@ TEST(ShortPeriod, EveryStateOfTheShortSubspaceIsRefused) {
     expect_refused(saved_form(std::vector<uint32_t>(N32, 0U).data(), 0));
 }
 
+// The load takes the saved words and draws from them as the model does.
+void expect_taken_and_drawn_as_the_model(const std::vector<uint32_t> &words, int draws) {
+    sfmt_generator g;
+    ASSERT_EQ(sfmt_generator_load(&g, words.data()), 0);
+    reference::generator model;
+    for (int n = 0; n < N32; n++) {
+        model.element(n) = words[static_cast<size_t>(n)];
+    }
+    model.idx = static_cast<int>(words[N32]);
+    for (int n = 0; n < draws; n++) {
+        ASSERT_EQ(sfmt_generator_next32(&g), model.next32()) << "draw " << n;
+    }
+}
+
 // A parity test would refuse this state: its certification parity is even,
 // and yet its period is the full one. The load takes it and draws it as the
 // model does.
@@ -190,17 +207,81 @@ TEST(ShortPeriod, AGoodStateOfEvenParityIsTaken) {
     std::vector<uint32_t> words = saved(source);
     words[0] ^= 1U;
     ASSERT_EQ(certification_parity(words.data()), 0);
-    sfmt_generator g;
-    ASSERT_EQ(sfmt_generator_load(&g, words.data()), 0);
-    reference::generator model;
-    for (int n = 0; n < N32; n++) {
-        model.element(n) = words[static_cast<size_t>(n)];
+    expect_taken_and_drawn_as_the_model(words, 2 * N32);
+}
+
+// States that q(T) takes to a state other than zero, so that their period
+// is the full one, but with one half of every lane of q(T) s zero: a period
+// check that read that half alone would refuse them. Each is a vector of the
+// kernel of the linear map from a state s to that half of the lanes of
+// q(T) s, found by elimination in tools/sfmt_period_fixture.cpp and written by
+//   build/tools/sfmt_period_fixture low > tests/sfmt/data/zero-low-halves-state.txt
+//   build/tools/sfmt_period_fixture high > tests/sfmt/data/zero-high-halves-state.txt
+struct half_zero_state {
+    const char *name;
+    const char *path;
+    int zero_half; // the words 2 * zero_half and 2 * zero_half + 1 of a lane
+};
+
+const half_zero_state half_zero_states[] = {
+    {"low_halves", SFMT_ZERO_LOW_HALVES_STATE, 0},
+    {"high_halves", SFMT_ZERO_HIGH_HALVES_STATE, 1},
+};
+
+// The 624 hex words of a state file, its lines of comment left out.
+std::vector<uint32_t> read_state(const char *path) {
+    std::vector<uint32_t> state;
+    std::ifstream in(path);
+    if (!in) {
+        ADD_FAILURE() << "cannot open " << path;
+        return state;
     }
-    model.idx = N32;
-    for (int n = 0; n < 2 * N32; n++) {
-        ASSERT_EQ(sfmt_generator_next32(&g), model.next32()) << "draw " << n;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        uint32_t word = 0;
+        while (fields >> std::hex >> word) {
+            state.push_back(word);
+        }
+        EXPECT_TRUE(fields.eof()) << "not a hex word in: " << line;
+    }
+    return state;
+}
+
+class HalfZeroShortPart : public testing::TestWithParam<half_zero_state> {};
+
+// The state is checked with the jump's own Horner rule rather than the
+// load's check, then loaded at the start and at the end of the block and
+// drawn across a renewal.
+TEST_P(HalfZeroShortPart, IsTakenAndDrawnAsTheModelDoes) {
+    const std::vector<uint32_t> state = read_state(GetParam().path);
+    ASSERT_EQ(state.size(), static_cast<size_t>(N32));
+    sfmt_generator g = {};
+    std::memcpy(g.words, state.data(), sizeof(uint32_t) * N32);
+    const uint64_t q_words[1] = {SHORT_PERIOD_FACTOR};
+    jump_state(&g, q_words, SHORT_PERIOD_DEGREE + 1);
+    const int zero = 2 * GetParam().zero_half;
+    const int other = 2 - zero;
+    uint32_t rest = 0;
+    for (int j = 0; j < N32 / 4; j++) {
+        EXPECT_EQ(g.words[4 * j + zero] | g.words[4 * j + zero + 1], 0U) << "lane " << j;
+        rest |= g.words[4 * j + other] | g.words[4 * j + other + 1];
+    }
+    ASSERT_NE(rest, 0U) << "the state is one of a short period";
+
+    for (const uint32_t position : {0U, 624U}) {
+        SCOPED_TRACE("position " + std::to_string(position));
+        expect_taken_and_drawn_as_the_model(saved_form(state.data(), position), 700);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShortPeriod, HalfZeroShortPart, testing::ValuesIn(half_zero_states),
+                         [](const testing::TestParamInfo<half_zero_state> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // Every state the operations reach saves and loads again.
 struct reached_state {
