@@ -397,7 +397,10 @@ int main(int argc, char **argv) {
                      "Finds the generator's minimal polynomial and writes the\n"
                      "library's jump constants to standard output; or measures the\n"
                      "linear complexity of single bits of the outputs.\n");
-        return help ? 0 : 2;
+        if (!help) {
+            return 2;
+        }
+        return written("the usage") ? 0 : 1;
     }
     if (complexity) {
         return print_linear_complexity();
