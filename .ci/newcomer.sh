@@ -116,7 +116,8 @@ check_as() {
     echo "-- the play command as $user"
     play "$root" "$user" "$home"
     echo "-- the test command as $user"
-    inside "$root" "$user" "$home" "$test_command"
+    inside "$root" "$user" "$home" "$test_command" 2>&1 | tee "$work/test-$user.log"
+    ran_the_suite "$work/test-$user.log"
 }
 
 echo "-- as root, without sudo"

@@ -34,4 +34,6 @@ test_command=$(readme_command test)
     exit 1
 }
 echo "== README test command: $test_command"
-eval "$test_command"
+mkdir -p build-ci
+eval "$test_command" 2>&1 | tee build-ci/readme-test-output.log
+ran_the_suite build-ci/readme-test-output.log

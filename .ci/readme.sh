@@ -9,3 +9,13 @@ readme_command() {
         found && inside { print; exit }
     ' README.md
 }
+
+# ran_the_suite LOG: the test command's output in LOG holds CTest's
+# summary of a whole run that passed, so that a command which stopped
+# short of the tests (or ran none) does not pass for one that ran them.
+ran_the_suite() {
+    grep -Eq '^100% tests passed, 0 tests failed out of [1-9][0-9]*$' "$1" || {
+        echo "$(basename "$0" .sh): the README's test command ran no passing suite (see $1)" >&2
+        return 1
+    }
+}
