@@ -17,11 +17,6 @@ build=$root/build-abi
 rm -rf "$build"
 mkdir -p "$build"
 
-fail() {
-    echo "abi: $*" >&2
-    exit 1
-}
-
 # library NAME [EDIT]: builds the library from a copy of sfmt/ that the
 # command EDIT (run in the copy) has changed, and echoes its path.
 library() {

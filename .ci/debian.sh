@@ -20,10 +20,6 @@ export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 install_missing devscripts debhelper equivs dpkg-dev build-essential abigail-tools autopkgtest \
     file lintian man-db
 
-fail() {
-    echo "debian: $*" >&2
-    exit 1
-}
 step() {
     echo "==> $*"
 }

@@ -19,11 +19,6 @@ cleanup() {
 trap cleanup EXIT
 prefix=$work/prefix
 
-fail() {
-    echo "install-examples: $*" >&2
-    exit 1
-}
-
 step() {
     echo "==> $*"
 }

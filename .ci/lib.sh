@@ -40,16 +40,19 @@ ci_test() {
     ctest --test-dir "$build" -j "$ci_jobs" --output-on-failure --no-tests=error "$@"
 }
 
+# fail MESSAGE: ends the step with status 1, the message on standard error
+# under the name of its script.
+fail() {
+    echo "$(basename "$0" .sh): $*" >&2
+    exit 1
+}
+
 # ci_fails_on_a_full_disk PROGRAM [ARGUMENT...]: output that cannot be
-# written must end the program with status 1, not pass for a finished run;
-# anything else fails the step, with a message named after its script.
+# written must end the program with status 1, not pass for a finished run.
 ci_fails_on_a_full_disk() {
     local status=0
     "$@" >/dev/full 2>/dev/null || status=$?
-    if [ "$status" -ne 1 ]; then
-        echo "$(basename "$0" .sh): $(basename "$1") ended with status $status writing to /dev/full" >&2
-        exit 1
-    fi
+    [ "$status" -eq 1 ] || fail "$(basename "$1") ended with status $status writing to /dev/full"
 }
 
 # ci_hold_machine_lock: from here to the end of the script, no other step

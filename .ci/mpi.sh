@@ -15,11 +15,6 @@ build=$root/build-mpi
 install_missing cmake g++ gcc libopenmpi-dev openmpi-bin python3-dev cython3 python3-numpy \
     python3-setuptools python3-venv python3-wheel python3-mpi4py
 
-fail() {
-    echo "mpi: $*" >&2
-    exit 1
-}
-
 mpi_flags=(--oversubscribe)
 if [ "$(id -u)" -eq 0 ]; then
     mpi_flags+=(--allow-run-as-root)

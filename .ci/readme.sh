@@ -1,4 +1,4 @@
-# Sourced by the CI scripts: readme_command NAME prints the command of the
+# Sourced by the CI scripts after lib.sh: readme_command NAME prints the command of the
 # README's fenced block that follows the marker <!-- NAME command --> (play
 # or test), as a reader would paste it.
 readme_command() {
@@ -14,8 +14,6 @@ readme_command() {
 # summary of a whole run that passed, so that a command which stopped
 # short of the tests (or ran none) does not pass for one that ran them.
 ran_the_suite() {
-    grep -Eq '^100% tests passed, 0 tests failed out of [1-9][0-9]*$' "$1" || {
-        echo "$(basename "$0" .sh): the README's test command ran no passing suite (see $1)" >&2
-        return 1
-    }
+    grep -Eq '^100% tests passed, 0 tests failed out of [1-9][0-9]*$' "$1" ||
+        fail "the README's test command ran no passing suite (see $1)"
 }

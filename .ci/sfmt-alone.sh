@@ -13,11 +13,6 @@ jobs=$ci_jobs
 
 install_missing cmake g++ gcc git g++-i686-linux-gnu util-linux
 
-fail() {
-    echo "sfmt-alone: $*" >&2
-    exit 1
-}
-
 rm -rf "$build"
 version=$(sed -n 's/^#define SFMT_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' \
     "$root/sfmt/include/SFMT.h" | paste -sd.)
