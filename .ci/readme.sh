@@ -1,6 +1,6 @@
-# Sourced by the CI scripts after lib.sh: readme_command NAME prints the command of the
-# README's fenced block that follows the marker <!-- NAME command --> (play
-# or test), as a reader would paste it.
+# Sourced by the CI scripts after lib.sh: readme_command NAME prints the
+# command of the README's fenced block that follows the marker
+# <!-- NAME command --> (play or test), as a reader would paste it.
 readme_command() {
     local marker="<!-- $1 command -->"
     awk -v marker="$marker" '
