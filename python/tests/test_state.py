@@ -85,8 +85,8 @@ def test_a_copy_is_independent():
     assert g.random_uint32(10).tolist() != first
 
 
-def changed(**edits):
-    words = used(7).state["words"].copy()
+def changed(dtype=np.uint32, **edits):
+    words = used(7).state["words"].astype(dtype)
     for index, value in edits.get("words", {}).items():
         words[index] = value
     state = {"bit_generator": "SFMT", "words": words}
@@ -108,6 +108,10 @@ BAD_STATES = [
     pytest.param(changed(fields={"words": np.zeros((2, 313), np.uint32)}), id="two rows"),
     pytest.param(changed(fields={"words": np.full(626, -1, np.int64)}), id="negative words"),
     pytest.param(changed(fields={"words": np.full(626, 2**32, np.int64)}), id="words too large"),
+    # One bad word in a state that is good otherwise: nothing but the range
+    # check stands between it and a load of the word cut to 32 bits.
+    pytest.param(changed(np.int64, words={0: -1}), id="one negative word"),
+    pytest.param(changed(np.int64, words={0: 2**32 + 7}), id="one word above 32 bits"),
     pytest.param(changed(fields={"words": np.ones(626)}), id="float words"),
 ]
 
