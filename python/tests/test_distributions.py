@@ -1,6 +1,8 @@
 """The library's own distributions and keyed seeding: for the same state,
 the values of the C functions, and the same number of outputs taken."""
 
+import math
+
 import numpy as np
 import pytest
 import sfmt
@@ -99,12 +101,17 @@ def test_shuffle_refuses_what_it_cannot_shuffle_in_place(x, error):
         sfmt.SFMT(1).shuffle(x)
 
 
-def test_shapes():
+@pytest.mark.parametrize("name", DRAWS)
+@pytest.mark.parametrize("size", [(2, 3), (3, 1, 700), (0,)], ids=str)
+def test_a_shaped_draw_is_the_flat_draw_in_order(name, size):
+    args, _, dtype = DRAWS[name]
+    flat = sfmt.SFMT(3)
+    expected = method_of(name)(flat, *args, size=math.prod(size))
     g = sfmt.SFMT(3)
-    for values in (g.below32(6, (2, 3)), g.below64(6, (2, 3)), g.between(1, 6, (2, 3)),
-                   g.double((2, 3)), g.normal((2, 3)), g.exponential((2, 3))):
-        assert values.shape == (2, 3)
-    assert g.normal(0).shape == (0,)
+    values = method_of(name)(g, *args, size=size)
+    assert values.dtype == dtype and values.shape == size
+    assert values.reshape(-1).tolist() == expected.tolist()
+    assert g.random_uint32(4).tolist() == flat.random_uint32(4).tolist()
 
 
 @pytest.mark.parametrize(
