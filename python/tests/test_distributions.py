@@ -120,13 +120,14 @@ def test_a_shaped_draw_is_the_flat_draw_in_order(name, size):
         (lambda g: g.below32(-1), ValueError, "bound"),
         (lambda g: g.below32(2**32), ValueError, "bound"),
         (lambda g: g.below32(1.5), TypeError, "bound"),
+        (lambda g: g.below32(True), TypeError, "bound"),
         (lambda g: g.below64(2**64), ValueError, "bound"),
         (lambda g: g.between(-(2**63) - 1, 0), ValueError, "lo"),
         (lambda g: g.between(0, 2**63), ValueError, "hi"),
         (lambda g: g.between(0, "6"), TypeError, "hi"),
     ],
-    ids=["below32 -1", "below32 2**32", "below32 float", "below64 2**64", "between lo", "between hi",
-         "between text"],
+    ids=["below32 -1", "below32 2**32", "below32 float", "below32 bool", "below64 2**64", "between lo",
+         "between hi", "between text"],
 )
 def test_bad_arguments_are_refused_by_name(call, error, name):
     with pytest.raises(error, match=name):
@@ -148,7 +149,7 @@ def test_keys_give_other_generators():
 @pytest.mark.parametrize(
     "seed, key, error, name",
     [(-1, 0, ValueError, "seed"), (0, 2**64, ValueError, "key"), (0.5, 0, TypeError, "seed"),
-     (0, None, TypeError, "key")],
+     (0, None, TypeError, "key"), (True, 2, TypeError, "seed")],
 )
 def test_bad_keyed_seeds_are_refused_by_name(seed, key, error, name):
     with pytest.raises(error, match=name):

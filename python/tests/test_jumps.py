@@ -72,14 +72,16 @@ def test_jumped_by_default_is_one_stream_and_zero_is_a_copy():
         (lambda g: g.advance(2**64), ValueError, "delta"),
         (lambda g: g.advance(1.0), TypeError, "delta"),
         (lambda g: g.advance("5"), TypeError, "delta"),
+        (lambda g: g.advance(True), TypeError, "delta"),
         (lambda g: g.jumped(-1), ValueError, "k must"),
         (lambda g: g.jumped(2**64), ValueError, "k must"),
         (lambda g: g.jumped(0.5), TypeError, "k must"),
+        (lambda g: g.jumped(True), TypeError, "k must"),
         (lambda g: g.jumped(jumps=-1), ValueError, "jumps must"),
         (lambda g: g.jumped(1, jumps=1), TypeError, "k or jumps"),
     ],
-    ids=["advance -1", "advance 2**64", "advance float", "advance text", "jumped -1",
-         "jumped 2**64", "jumped float", "jumped jumps=-1", "jumped k and jumps"],
+    ids=["advance -1", "advance 2**64", "advance float", "advance text", "advance bool", "jumped -1",
+         "jumped 2**64", "jumped float", "jumped bool", "jumped jumps=-1", "jumped k and jumps"],
 )
 def test_bad_counts_are_refused_by_name(call, error, name):
     g = sfmt.SFMT(2)
