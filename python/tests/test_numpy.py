@@ -2,6 +2,7 @@
 values are those of the draws beneath."""
 
 import copy
+import ctypes
 import pickle
 import threading
 
@@ -42,6 +43,49 @@ def test_generator_integers_take_the_32_bit_outputs():
     rng = np.random.Generator(sfmt.SFMT(4))
     halves = rng.integers(0, 2**64, 500, dtype=np.uint64, endpoint=False).tolist()
     assert halves == [words[i] | words[i + 1] << 32 for i in range(0, 1000, 2)]
+
+
+def draw_function(result):
+    return ctypes.CFUNCTYPE(result, ctypes.c_void_p)
+
+
+class BitGen(ctypes.Structure):
+    """numpy's bitgen_t, as C and Cython code reach it through the capsule."""
+
+    _fields_ = [
+        ("state", ctypes.c_void_p),
+        ("next_uint64", draw_function(ctypes.c_uint64)),
+        ("next_uint32", draw_function(ctypes.c_uint32)),
+        ("next_double", draw_function(ctypes.c_double)),
+        ("next_raw", draw_function(ctypes.c_uint64)),
+    ]
+
+
+def bitgen_of(bit_generator):
+    get_pointer = ctypes.pythonapi.PyCapsule_GetPointer
+    get_pointer.restype = ctypes.c_void_p
+    get_pointer.argtypes = [ctypes.py_object, ctypes.c_char_p]
+    return BitGen.from_address(get_pointer(bit_generator.capsule, b"BitGenerator"))
+
+
+@pytest.mark.parametrize("drawn", [0, 1])
+def test_the_capsule_draws_as_the_bit_generator_does(drawn):
+    bit_generator = sfmt.SFMT(20261220)
+    bit_generator.random_uint32(drawn)
+    equal = copy.deepcopy(bit_generator)
+    raw = equal.random_raw(700).tolist()
+    words = equal.random_uint32(1203).tolist()
+    rest = words[3:]
+    pairs = list(zip(rest[0::2], rest[1::2]))
+
+    bitgen = bitgen_of(bit_generator)
+    assert [bitgen.next_raw(bitgen.state) for _ in range(700)] == raw
+    assert [bitgen.next_uint32(bitgen.state) for _ in range(3)] == words[:3]
+    # From an odd position now, where drawn is even.
+    assert [bitgen.next_uint64(bitgen.state) for _ in range(300)] == [a | b << 32 for a, b in pairs[:300]]
+    assert [bitgen.next_double(bitgen.state) for _ in range(300)] == [
+        ((a >> 5) * 67108864.0 + (b >> 6)) * (1.0 / 9007199254740992.0) for a, b in pairs[300:]
+    ]
 
 
 def test_the_lock_keeps_threads_from_sharing_a_draw():
