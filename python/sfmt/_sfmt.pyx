@@ -76,9 +76,10 @@ LIBRARY_VERSION = sfmt_version().decode("ascii")
 # ---- Bulk output -------------------------------------------------------------
 
 cdef void put_uint64(sfmt_generator *g, uint64_t *out, size_t n) nogil:
-    # n 64-bit values of two outputs each, the first as the low half. In
-    # little-endian memory that is the 32-bit stream itself, which the 32-bit
-    # fill writes at any position; the 64-bit one needs an even position.
+    # n 64-bit values of two outputs each, the first as the low half, at any
+    # position. In little-endian memory that is the 32-bit stream itself,
+    # which the 32-bit fill copies in bulk at an odd position too, where the
+    # 64-bit one joins the words into values one by one.
     if SFMT_PY_LITTLE_ENDIAN:
         sfmt_generator_generate32(g, <uint32_t *>out, 2 * n)
     else:
