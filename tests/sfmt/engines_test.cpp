@@ -244,6 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
                     malformed_case{"a_word_that_is_no_number", [] { return with_word(17, "x"); },
                                    true},
                     malformed_case{"a_negative_word", [] { return with_word(17, "-1"); }, true},
+                    // Signs, which the extraction of an unsigned number would take: "-0" as
+                    // 0, "+5" as 5.
+                    malformed_case{"minus_zero", [] { return with_word(17, "-0"); }, true},
+                    malformed_case{"a_plus_sign", [] { return with_word(17, "+5"); }, true},
                     malformed_case{"a_word_above_2_to_the_32_minus_1",
                                    [] { return with_word(17, "4294967296"); }, true},
                     malformed_case{"idx_625", [] { return with_word(N32, "625"); }, true},
@@ -260,6 +264,22 @@ INSTANTIATE_TEST_SUITE_P(
                                    true},
                     malformed_case{"odd_idx", [] { return with_word(N32, "3"); }, false}),
     case_name());
+
+// The largest word, 2^32 - 1, is a word of the textual state like any other.
+TEST(Engine, TextualStateTakesTheLargestWord) {
+    const std::string text = with_word(17, "4294967295");
+    sfmt::engine e(1);
+    sfmt::engine64 e64(1);
+    std::istringstream in(text);
+    std::istringstream in64(text);
+    in >> e;
+    in64 >> e64;
+    ASSERT_FALSE(in.fail());
+    ASSERT_FALSE(in64.fail());
+    EXPECT_EQ(saved(e.c_generator())[17], 0xffffffffU);
+    EXPECT_EQ(text_of(e) + " ", text);
+    EXPECT_EQ(text_of(e64), text_of(e));
+}
 
 class EngineDiscard : public testing::TestWithParam<draws_case> {};
 
