@@ -345,7 +345,7 @@ TEST(Engine, AdvanceCountsTheEnginesOwnResults) {
     EXPECT_EQ(saved(discarded.c_generator()), called);
     EXPECT_EQ(saved(discarded64.c_generator()), called);
 
-    for (const unsigned long long n : {(1ULL << 40) + 1, (1ULL << 63) + 3, ~0ULL}) {
+    for (const unsigned long long n : {(1ULL << 40) + 1, 1ULL << 63, (1ULL << 63) + 3, ~0ULL}) {
         sfmt::engine a(22);
         sfmt::engine64 a64(22);
         sfmt_generator words = a.c_generator();
