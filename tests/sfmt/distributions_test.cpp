@@ -526,6 +526,15 @@ void expect_classes_are_c_functions() {
     expect_class_is_c_function<Engine>(
         sfmt::uniform_int_distribution<uint64_t>(5, UINT64_HIGHEST),
         [](sfmt_generator *g) { return sfmt_generator_below64(g, UINT64_HIGHEST - 4) + 5; });
+    // Ranges of exactly 2^32 values, the narrowest that take 64-bit draws.
+    expect_class_is_c_function<Engine>(
+        sfmt::uniform_int_distribution<uint32_t>(), [](sfmt_generator *g) {
+            return static_cast<uint32_t>(sfmt_generator_between(g, 0, UINT32_MAX));
+        });
+    expect_class_is_c_function<Engine>(
+        sfmt::uniform_int_distribution<int32_t>(INT32_MIN, INT32_MAX), [](sfmt_generator *g) {
+            return static_cast<int32_t>(sfmt_generator_between(g, INT32_MIN, INT32_MAX));
+        });
     expect_class_is_c_function<Engine>(
         sfmt::uniform_int_distribution<int8_t>(-128, 127), [](sfmt_generator *g) {
             return static_cast<int8_t>(sfmt_generator_between(g, -128, 127));
