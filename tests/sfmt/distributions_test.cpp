@@ -699,6 +699,10 @@ TEST(Classes, MeetTheDistributionRequirements) {
                                      sfmt::uniform_int_distribution<int8_t>(1, 6), "1 300");
     expect_distribution_requirements(sfmt::uniform_int_distribution<uint64_t>(3, UINT64_HIGHEST),
                                      sfmt::uniform_int_distribution<uint64_t>(), "-5 -1");
+    // An unsigned parameter written with a sign, which the extraction of an
+    // unsigned number would take.
+    expect_distribution_requirements(sfmt::uniform_int_distribution<uint8_t>(5, 7),
+                                     sfmt::uniform_int_distribution<uint8_t>(), "+5 7");
     expect_distribution_requirements(sfmt::uniform_real_distribution<double>(-0.1, 1.0 / 3),
                                      sfmt::uniform_real_distribution<double>(), "2 1");
     expect_distribution_requirements(sfmt::uniform_real_distribution<float>(0.1f, 0.7f),
