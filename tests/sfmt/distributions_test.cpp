@@ -717,6 +717,25 @@ TEST(Classes, MeetTheDistributionRequirements) {
                                      sfmt::bernoulli_distribution(), "1.5");
 }
 
+// Parameters that differ in any one member are unequal, and so are their
+// distributions.
+template <typename D>
+void expect_unequal_in_each_member(const D &sample, const std::vector<D> &one_member_off) {
+    for (const D &other : one_member_off) {
+        EXPECT_NE(other.param(), sample.param()) << other;
+        EXPECT_NE(other, sample) << other;
+    }
+}
+
+TEST(Classes, CompareEveryParameter) {
+    typedef sfmt::uniform_int_distribution<int> ints;
+    expect_unequal_in_each_member(ints(1, 6), {ints(2, 6), ints(1, 7)});
+    typedef sfmt::uniform_real_distribution<double> reals;
+    expect_unequal_in_each_member(reals(0, 1), {reals(0.5, 1), reals(0, 2)});
+    typedef sfmt::normal_distribution<double> normals;
+    expect_unequal_in_each_member(normals(0, 1), {normals(1, 1), normals(0, 2)});
+}
+
 TEST(Classes, RefuseParametersOutsideTheirDomains) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
