@@ -283,8 +283,9 @@ TEST(KeyDecoderSplit, EveryPrefixWaitsThenDecodesAsItStands) {
 
 struct long_case {
     const char *name;
-    std::string bytes; // a sequence longer than KEY_SEQUENCE_MAX, then "Q"
+    std::string bytes; // a sequence longer than KEY_SEQUENCE_MAX
     key_rest rest;
+    std::string ends_it = ""; // a key of its own that ends the sequence
 };
 
 void PrintTo(const long_case &c, std::ostream *out) {
@@ -293,6 +294,8 @@ void PrintTo(const long_case &c, std::ostream *out) {
 
 const long_case LONG_SEQUENCES[] = {
     {"control_sequence", "\x1b[" + std::string(100, '1') + ";5Q", key_rest::control_sequence},
+    {"control_sequence_broken_by_esc", "\x1b[" + std::string(100, '1'), key_rest::control_sequence,
+     "\x1b"},
     {"osc_ended_by_bel", "\x1b]0;" + std::string(200, 'Q') + "\x07", key_rest::string},
     {"osc_ended_by_st", "\x1b]0;" + std::string(200, 'z') + "\x1b\\", key_rest::string},
     // Cut where its Esc starts: the Esc and backslash still end it.
@@ -305,10 +308,10 @@ class KeyDecoderLong : public ::testing::TestWithParam<long_case> {};
 
 // Too long a sequence is cut at KEY_SEQUENCE_MAX as one key press of no
 // meaning; its rest, however it arrives, is taken up to its end, and the
-// key after it decodes as itself.
+// keys after it decode as themselves.
 TEST_P(KeyDecoderLong, IsOneKeyPressWithItsRestSkipped) {
     const long_case &c = GetParam();
-    const std::string stream = c.bytes + "Q";
+    const std::string stream = c.bytes + c.ends_it + "Q";
     const key_decoding first = decode(stream, MORE);
     ASSERT_GE(first.consumed, KEY_SEQUENCE_MAX - 1);
     ASSERT_LE(first.consumed, KEY_SEQUENCE_MAX);
@@ -328,7 +331,7 @@ TEST_P(KeyDecoderLong, IsOneKeyPressWithItsRestSkipped) {
                               static_cast<int>(pending.size()));
             pending.erase(0, static_cast<size_t>(taken));
         }
-        EXPECT_EQ(pending + stream.substr(at), "Q");
+        EXPECT_EQ(pending + stream.substr(at), c.ends_it + "Q");
     }
 }
 
