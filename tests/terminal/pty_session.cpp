@@ -167,6 +167,12 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
     if ((options.stderr_to_pipe || options.stderr_without_reader) && pipe(error_pipe) != 0) {
         return false;
     }
+    // The child waits on this pipe until the keys typed before it starts
+    // are in the terminal.
+    int typed_pipe[2] = {-1, -1};
+    if (!options.typed_before_start.empty() && pipe(typed_pipe) != 0) {
+        return false;
+    }
     struct winsize size = {24, options.columns, 0, 0};
     std::vector<std::string> arguments = options.arguments;
     std::vector<char *> argv = program_arguments(arguments);
@@ -176,6 +182,13 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
         return false;
     }
     if (pid_ == 0) {
+        if (typed_pipe[0] >= 0) {
+            close(typed_pipe[1]);
+            char end = 0;
+            while (read(typed_pipe[0], &end, 1) < 0 && errno == EINTR) {
+            }
+            close(typed_pipe[0]);
+        }
         if (options.stderr_to_pipe || options.stderr_without_reader) {
             dup2(error_pipe[1], STDERR_FILENO);
             close(error_pipe[0]);
@@ -191,6 +204,14 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
         execve(options.program != nullptr ? options.program : TSUKURU_PROGRAM, argv.data(),
                envp.data());
         _exit(127);
+    }
+    if (typed_pipe[0] >= 0) {
+        close(typed_pipe[0]);
+        const bool typed = type(options.typed_before_start);
+        close(typed_pipe[1]);
+        if (!typed) {
+            return false;
+        }
     }
     if (options.stderr_to_pipe) {
         close(error_pipe[1]);

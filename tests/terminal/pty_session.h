@@ -24,6 +24,7 @@ struct session_options {
     bool stderr_without_reader = false;   // standard error a pipe whose reader has gone
     bool output_suspended = false;        // the terminal's output suspended (tcflow TCOOFF)
     int open_descriptors = 0;             // descriptors 0 up to this one open at the start
+    std::string typed_before_start;       // typed into the terminal before the program starts
 };
 
 // Terminal modes the program must leave as they were: the usual cooked modes

@@ -38,6 +38,19 @@ TEST(TerminalStart, KeysTypedBeforeTheFirstScreenAreKeys) {
     expect_clean_exit(session, before, model_screen({'x', KEY_CTRL_C, 'Q', 'k'}));
 }
 
+// Keys typed before the program starts wait in the terminal's input queue;
+// taking the key-reading mode must keep them. The echo is off from the
+// start, so that what shows is the game's alone.
+TEST(TerminalStart, KeysTypedBeforeTheProgramStartsAreKeys) {
+    session_options options;
+    options.typed_before_start = "Qk";
+    struct termios before = starting_modes();
+    before.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    pty_session session;
+    ASSERT_TRUE(session.start(before, options));
+    expect_clean_exit(session, before, model_screen({'Q', 'k'}));
+}
+
 // `tsukuru >&-`: the terminal must not become standard output; the game
 // plays unseen and ends as output that cannot be written does.
 TEST(TerminalStart, ClosedStandardOutputIsAnOutputFailure) {
