@@ -80,6 +80,38 @@ void prepare_descriptors(const session_options &options) {
     }
 }
 
+// In the child, as a shell starts a foreground job: the program goes on in
+// a new process, in a process group of its own that the terminal takes as
+// its foreground; this process waits for it and ends as it ended. A job's
+// group has a parent in the session outside it, so the stop signals stop
+// it, which they do not for the session leader's own group.
+void start_as_a_job() {
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        signal(SIGTTOU, SIG_IGN); // taking the terminal from the background
+        tcsetpgrp(STDIN_FILENO, getpid());
+        return;
+    }
+    int status = 0;
+    while (job > 0 && waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (job > 0 && WIFSIGNALED(status)) {
+        signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+    }
+    _exit(job > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+
+// The state that Linux shows for a process (R, S, T...), or 0.
+char process_state(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    const size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < stat.size() ? stat[name_end + 2] : 0;
+}
+
 // Waits for a child with a deadline; kills it when the time is up.
 bool wait_child(pid_t pid, int *status, long deadline) {
     for (;;) {
@@ -147,10 +179,11 @@ std::string modes_difference(const struct termios &before, const struct termios 
 }
 
 pty_session::~pty_session() {
-    if (pid_ > 0 && !exited_) {
+    if (child_ > 0 && !exited_) {
         kill(pid_, SIGKILL);
+        kill(child_, SIGKILL);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        waitpid(child_, &status, 0);
     }
     if (master_ >= 0) {
         close(master_);
@@ -177,17 +210,21 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
     std::vector<std::string> arguments = options.arguments;
     std::vector<char *> argv = program_arguments(arguments);
     struct termios child_modes = modes;
-    pid_ = forkpty(&master_, nullptr, &child_modes, &size);
-    if (pid_ < 0) {
+    child_ = forkpty(&master_, nullptr, &child_modes, &size);
+    pid_ = child_;
+    if (child_ < 0) {
         return false;
     }
-    if (pid_ == 0) {
+    if (child_ == 0) {
         if (typed_pipe[0] >= 0) {
             close(typed_pipe[1]);
             char end = 0;
             while (read(typed_pipe[0], &end, 1) < 0 && errno == EINTR) {
             }
             close(typed_pipe[0]);
+        }
+        if (options.in_a_job) {
+            start_as_a_job();
         }
         if (options.stderr_to_pipe || options.stderr_without_reader) {
             dup2(error_pipe[1], STDERR_FILENO);
@@ -211,6 +248,19 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
         close(typed_pipe[1]);
         if (!typed) {
             return false;
+        }
+    }
+    // The job's process group, and so its process, once the terminal has it
+    // in the foreground.
+    const long deadline = monotonic_ms() + WAIT_MS;
+    while (options.in_a_job && pid_ == child_) {
+        const pid_t foreground = tcgetpgrp(master_);
+        if (foreground > 0 && foreground != child_) {
+            pid_ = foreground;
+        } else if (monotonic_ms() >= deadline) {
+            return false;
+        } else {
+            sleep_ms(1);
         }
     }
     if (options.stderr_to_pipe) {
@@ -365,14 +415,15 @@ bool pty_session::type_keys(const std::vector<std::string> &keys, int byte_gap_m
 bool pty_session::wait_for_exit(int *status, int timeout_ms) {
     const long deadline = monotonic_ms() + timeout_ms;
     while (!exited_) {
-        const pid_t result = waitpid(pid_, status, WNOHANG);
-        if (result == pid_) {
+        const pid_t result = waitpid(child_, status, WNOHANG);
+        if (result == child_) {
             exited_ = true;
             break;
         }
         if (monotonic_ms() >= deadline) {
             kill(pid_, SIGKILL);
-            waitpid(pid_, status, 0);
+            kill(child_, SIGKILL);
+            waitpid(child_, status, 0);
             exited_ = true;
             return false;
         }
@@ -388,8 +439,11 @@ bool pty_session::wait_for_exit(int *status, int timeout_ms) {
 bool pty_session::wait_for_stop(int *status, int timeout_ms, bool reading_output) {
     const long deadline = monotonic_ms() + timeout_ms;
     while (monotonic_ms() < deadline) {
-        const pid_t result = waitpid(pid_, status, WNOHANG | WUNTRACED);
-        if (result == pid_) {
+        if (pid_ != child_) {
+            if (process_state(pid_) == 'T') {
+                return true; // a job's process is not this one's child: /proc shows its stop
+            }
+        } else if (waitpid(pid_, status, WNOHANG | WUNTRACED) == pid_) {
             if (WIFSTOPPED(*status)) {
                 return true;
             }

@@ -25,6 +25,7 @@ struct session_options {
     bool output_suspended = false;        // the terminal's output suspended (tcflow TCOOFF)
     int open_descriptors = 0;             // descriptors 0 up to this one open at the start
     std::string typed_before_start;       // typed into the terminal before the program starts
+    bool in_a_job = false;                // run as a shell runs a foreground job
 };
 
 // Terminal modes the program must leave as they were: the usual cooked modes
@@ -82,6 +83,7 @@ class pty_session {
     const std::string &output() const {
         return output_;
     }
+    // The program's process (in a job, not the session's child).
     pid_t pid() const {
         return pid_;
     }
@@ -91,6 +93,7 @@ class pty_session {
     bool asleep_in_a_read() const;
 
     pid_t pid_ = -1;
+    pid_t child_ = -1; // the program, or in a job the process that waits for it
     int master_ = -1;
     int stderr_pipe_ = -1;
     bool exited_ = false;

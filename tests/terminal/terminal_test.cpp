@@ -451,4 +451,24 @@ TEST_P(TerminalStop, RestoresTheModesAndGoesOnWhenContinued) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalStop, ::testing::ValuesIn(STOP_SIGNALS), case_name());
 
+// A foreground job, as a shell runs one, whose parent left SIGCONT ignored:
+// the stop is the system's own there, and the continue that ends it must
+// still be seen, else the game would take it for a stop that did nothing
+// and stop itself again.
+TEST(TerminalStopInAJob, ContinueIgnoredFromTheStartStillContinues) {
+    session_options options;
+    options.in_a_job = true;
+    options.ignored_signal = SIGCONT;
+    const struct termios before = starting_modes();
+    pty_session session;
+    ASSERT_TRUE(session.start(before, options));
+    ASSERT_TRUE(session.wait_until_waiting_for_key());
+    ASSERT_EQ(kill(session.pid(), SIGTSTP), 0);
+    int status = 0;
+    ASSERT_TRUE(session.wait_for_stop(&status));
+    ASSERT_EQ(kill(session.pid(), SIGCONT), 0);
+    ASSERT_TRUE(session.type_keys({"Q", "k"})) << "stopped again";
+    expect_clean_exit(session, before, model_screen({'Q', 'k'}));
+}
+
 } // namespace
