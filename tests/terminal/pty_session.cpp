@@ -91,6 +91,7 @@ void start_as_a_job() {
         setpgid(0, 0);
         signal(SIGTTOU, SIG_IGN); // taking the terminal from the background
         tcsetpgrp(STDIN_FILENO, getpid());
+        signal(SIGTTOU, SIG_DFL); // as a shell leaves it for the job's program
         return;
     }
     int status = 0;

@@ -456,6 +456,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalStop, ::testing::ValuesIn(STOP_SIGNALS
 // still be seen, else the game would take it for a stop that did nothing
 // and stop itself again.
 TEST(TerminalStopInAJob, ContinueIgnoredFromTheStartStillContinues) {
+    if (access("/proc/self/stat", R_OK) != 0) {
+        GTEST_SKIP() << "a job's stop shows only in /proc/PID/stat, which this system lacks";
+    }
     session_options options;
     options.in_a_job = true;
     options.ignored_signal = SIGCONT;
