@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -211,6 +212,11 @@ bool pty_session::start(const struct termios &modes, const session_options &opti
     std::vector<std::string> arguments = options.arguments;
     std::vector<char *> argv = program_arguments(arguments);
     struct termios child_modes = modes;
+    // What this process has buffered must not reach the terminal through a
+    // child: a child that ends without exec, as a job's waiting process does,
+    // flushes its copy under memcheck, whose exit runs the C library's
+    // cleanup.
+    fflush(nullptr);
     child_ = forkpty(&master_, nullptr, &child_modes, &size);
     pid_ = child_;
     if (child_ < 0) {
